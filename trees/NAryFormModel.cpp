@@ -144,10 +144,10 @@ bool NAryFormModel::RedrawFromRoot(std::int32_t num)
     return BuildAndDraw(TreeKind::BranchList);
 }
 
-bool NAryFormModel::ReRootAtTip(std::string_view name, std::string& message)
+bool NAryFormModel::ReRootAtTip(std::string_view name, std::string& message, std::int32_t leafNumber)
 {
     std::string output;
-    if (!NHTreeRead::ReRootNH(m_nhText, name, output, message)) {
+    if (!NHTreeRead::ReRootNH(m_nhText, name, output, message, leafNumber)) {
         if (message.empty()) {
             message = "The tree could not be re-rooted at \"" + std::string(name) + "\".";
         }
@@ -164,7 +164,11 @@ bool NAryFormModel::ReRootAtNode(const NAryNode& node, std::string& message)
         const double number = platform::rt::Val(node.Box().Caption);
         return RedrawFromRoot(static_cast<std::int32_t>(std::clamp(std::nearbyint(number), 0.0, 2147483647.0)));
     }
-    return ReRootAtTip(node.Box().Caption, message);
+    // The name finds the leaf while it is unique; where leaves share a name
+    // (two empty labels, a gene named twice) the clicked one decides.
+    const std::string& name = node.Box().Caption;
+    const bool unique = std::count(m_leafNames.begin(), m_leafNames.end(), name) <= 1;
+    return ReRootAtTip(name, message, unique ? 0 : node.LeafNumber());
 }
 
 void NAryFormModel::Close()
@@ -277,7 +281,7 @@ void NAryFormModel::readNewick()
         auto [name, length] = leafNameAndLength(item, [&](const detail::LeafItem& leaf) {
             return Newick::ReadLength(leaf.field.substr(leaf.shape.rfind(':') + 1), source);
         });
-        newNode(*parent, name, length, true);
+        newNode(*parent, name, length, true)->setLeafNumber(NameCount() + 1);
         m_leafNames.push_back(std::move(name));
     };
     auto onGroup = [&](NAryNode* parent, std::string_view tail) {
@@ -437,7 +441,7 @@ void NAryFormModel::readBranchList()
             }
             if (other <= leafCount) {
                 const std::string& name = m_leafNames[static_cast<std::size_t>(other - 1)];
-                newNode(*parent, name, lengths[i], true);
+                newNode(*parent, name, lengths[i], true)->setLeafNumber(static_cast<std::int32_t>(other));
             } else {
                 innerChildren.push_back(newNode(*parent, platform::rt::CStr(other), lengths[i], false));
             }

@@ -83,11 +83,14 @@ public:
 
     // Re-roots at inner node `num` through the branch list.
     bool RedrawFromRoot(std::int32_t num);
-    // Re-roots the Newick tree at the named leaf; false with the reason in
-    // `message` when that fails (the tree and NHText stay as they were).
-    bool ReRootAtTip(std::string_view name, std::string& message);
+    // Re-roots the Newick tree at the named leaf (with `leafNumber` > 0, at
+    // that leaf of NHText's reading order where it bears the name); false
+    // with the reason in `message` when that fails (the tree and NHText stay
+    // as they were).
+    bool ReRootAtTip(std::string_view name, std::string& message, std::int32_t leafNumber = 0);
     // Re-rooting by a click on a node: an inner node re-roots through the
-    // branch list at its number, a leaf through ReRootAtTip at its name.
+    // branch list at its number, a leaf through ReRootAtTip at its name, or
+    // at the clicked leaf itself where other leaves share its name.
     bool ReRootAtNode(const NAryNode& node, std::string& message);
 
     // Closing the window: drops the tree and clears MaxLeafDist, NHText,

@@ -52,6 +52,10 @@ public:
 
     [[nodiscard]] bool IsLeaf() const noexcept { return m_isLeaf; }
     void setIsLeaf(bool leaf) noexcept { m_isLeaf = leaf; }
+    // A leaf's number in the order its tree text names the leaves (1 = the
+    // first); 0 where it is not known. Tells apart leaves of one name.
+    [[nodiscard]] std::int32_t LeafNumber() const noexcept { return m_leafNumber; }
+    void setLeafNumber(std::int32_t number) noexcept { m_leafNumber = number; }
 
     // Distance from the root: the parent's Dist2Root plus BranchLength.
     [[nodiscard]] double Dist2Root() const noexcept { return m_dist2Root; }
@@ -67,6 +71,7 @@ private:
     NodeLabel m_box;
     double m_branchLength = 0;
     bool m_isLeaf = false;
+    std::int32_t m_leafNumber = 0;
     double m_dist2Root = 0;
 };
 

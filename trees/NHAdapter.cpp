@@ -28,9 +28,17 @@ const std::string& tipAt(const std::vector<std::string>& names, std::int32_t pos
     return names[static_cast<std::size_t>(position)];
 }
 
-std::unique_ptr<MyNode> reRootAtName(std::unique_ptr<MyNode> root, const std::string& name)
+// Re-roots at the leaf names[position]; where names repeat, at the leaf of
+// that name that comes as often after others of its name in the tree's
+// reading order as it does in the list.
+std::unique_ptr<MyNode> reRootAt(std::unique_ptr<MyNode> root, const std::vector<std::string>& names,
+                                 std::int32_t position)
 {
-    const MyNode* leaf = Newick::FindLeaf(*root, name);
+    const std::string& name = tipAt(names, position);
+    const MyNode* leaf = Newick::FindLeaf(*root, name, std::count(names.begin(), names.begin() + position, name));
+    if (leaf == nullptr) {
+        leaf = Newick::FindLeaf(*root, name);
+    }
     if (leaf == nullptr) {
         throw platform::Error(platform::err::InvalidCall, "ReLinkToRoot",
                               "\"" + name + "\" is not the name of a leaf of the tree.");
@@ -110,8 +118,7 @@ bool NHAdapter::ReadNHTree(std::string_view text, const std::vector<std::string>
                 if (!read) {
                     throw platform::Error(platform::err::ObjectNotSet, "ReadNHTree", "No tree was read.");
                 }
-                const std::string& tip = tipAt(names, tipPosition);
-                read = reRootAtName(std::move(read), tip);
+                read = reRootAt(std::move(read), names, tipPosition);
             });
         }
         g.step([&] {

@@ -37,7 +37,8 @@ public:
 
     // Sizes the reader's names like `names` and copies them, reads the text,
     // and with `reRoot` re-roots the tree at the leaf named names[tipPosition]
-    // (0-based). Errors go to the program's error reporter (Abort: false;
+    // (0-based; where names repeat, at the leaf of that name preceded in the
+    // tree by as many of that name as precede it in `names`). Errors go to the program's error reporter (Abort: false;
     // Retry: the failing step again; Ignore: the next step); true when the
     // tree was read (and re-rooted when asked), and then `root` holds it.
     bool ReadNHTree(std::string_view text, const std::vector<std::string>& names,

@@ -97,7 +97,8 @@ void WriteNHWithLengths(const MyNode& node, std::string& text)
         });
 }
 
-bool ReRootNH(std::string_view text, std::string_view tipName, std::string& output, std::string& message)
+bool ReRootNH(std::string_view text, std::string_view tipName, std::string& output, std::string& message,
+              std::int32_t leafNumber)
 {
     Tree tree;
     std::optional<bool> balanced;
@@ -114,7 +115,13 @@ bool ReRootNH(std::string_view text, std::string_view tipName, std::string& outp
                 throw platform::Error(platform::err::ObjectNotSet, "ReRootNH", "No tree was read.");
             }
             // A quoted name keeps its blanks; an unquoted one loses them.
-            const MyNode* leaf = Newick::FindLeaf(*tree.root, tipName);
+            const MyNode* leaf = leafNumber > 0 ? Newick::FindLeafIndex(*tree.root, leafNumber - 1) : nullptr;
+            if (leaf != nullptr && leaf->Caption() != tipName && leaf->Caption() != tip) {
+                leaf = nullptr;
+            }
+            if (leaf == nullptr) {
+                leaf = Newick::FindLeaf(*tree.root, tipName);
+            }
             if (leaf == nullptr) {
                 leaf = Newick::FindLeaf(*tree.root, tip);
             }

@@ -56,7 +56,11 @@ bool BuildNHTree(std::string_view text, std::string& message, Tree& tree);
 // error reporter: Abort returns false, Retry runs the failing step again,
 // Ignore goes on with the next step; the result is true only when the
 // re-rooted tree was written.
-bool ReRootNH(std::string_view text, std::string_view tipName, std::string& output, std::string& message);
+// With `leafNumber` > 0 the leaf read as number `leafNumber` (1 = the first
+// in reading order) is taken where it bears that name, so that one of
+// several leaves of one name can be chosen; otherwise the name decides.
+bool ReRootNH(std::string_view text, std::string_view tipName, std::string& output, std::string& message,
+              std::int32_t leafNumber = 0);
 
 // Comments in square brackets blanked out, then every blank removed.
 [[nodiscard]] inline std::string StripBracketComments(std::string_view text)

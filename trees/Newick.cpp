@@ -377,13 +377,17 @@ void CheckTreeText(std::string_view original, std::string_view source)
     }
 }
 
-const MyNode* FindLeaf(const MyNode& root, std::string_view caption)
+namespace {
+
+// The first leaf, depth first in pre-order, for which `wanted` holds.
+template <class Wanted>
+const MyNode* firstLeaf(const MyNode& root, Wanted wanted)
 {
     std::vector<const MyNode*> stack{&root};
     while (!stack.empty()) {
         const MyNode* node = stack.back();
         stack.pop_back();
-        if (node->Tip() && node->Caption() == caption) {
+        if (node->Tip() && wanted(*node)) {
             return node;
         }
         const auto& children = node->Children();
@@ -392,6 +396,18 @@ const MyNode* FindLeaf(const MyNode& root, std::string_view caption)
         }
     }
     return nullptr;
+}
+
+} // namespace
+
+const MyNode* FindLeaf(const MyNode& root, std::string_view caption, std::ptrdiff_t skip)
+{
+    return firstLeaf(root, [caption, &skip](const MyNode& n) { return n.Caption() == caption && skip-- == 0; });
+}
+
+const MyNode* FindLeafIndex(const MyNode& root, std::int32_t index)
+{
+    return firstLeaf(root, [index](const MyNode& n) { return n.Index() == index; });
 }
 
 std::unique_ptr<MyNode> ReRootAtLeaf(std::unique_ptr<MyNode> root, const MyNode* leaf)

@@ -22,6 +22,7 @@
 // from the text itself at the same positions.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -113,8 +114,12 @@ void CheckTreeText(std::string_view text, std::string_view source);
 // ---- Re-rooting -----------------------------------------------------------------
 
 // The first leaf (Tip set), depth first in pre-order, whose Caption equals
-// `caption`; null when none has it.
-[[nodiscard]] const analysis::MyNode* FindLeaf(const analysis::MyNode& root, std::string_view caption);
+// `caption` (with `skip`, the one after `skip` others of that caption); null
+// when none has it.
+[[nodiscard]] const analysis::MyNode* FindLeaf(const analysis::MyNode& root, std::string_view caption,
+                                               std::ptrdiff_t skip = 0);
+// The leaf whose Index is `index`; null when none has it.
+[[nodiscard]] const analysis::MyNode* FindLeafIndex(const analysis::MyNode& root, std::int32_t index);
 
 // Re-roots the tree at the parent X of `leaf` (a leaf of the tree under
 // `root`): every node on the path from the old root down to X hangs below the

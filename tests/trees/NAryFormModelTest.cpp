@@ -145,6 +145,46 @@ TEST(NAryFormModel, LeavesNamedLikeNumbersStayLeaves)
     EXPECT_EQ(captions(*model.RootNode()), "12 6 1007_s_at");
 }
 
+TEST(NAryFormModel, AClickOnOneOfLeavesSharingANameRootsAtThatLeaf)
+{
+    // Two probes with empty label cells, and a gene named twice; drawn from
+    // the Newick text and from the branch list after an inner re-root. The
+    // leaf clicked is told by its branch length.
+    struct Row {
+        const char* tree;
+        std::int32_t innerRoot;  // 0: as read
+        double length;
+        const char* starts;
+    };
+    const Row rows[] = {
+        {"((:1,Q:2):3,(R:4,:5):6);", 0, 1, "(:1.00000,"},
+        {"((:1,Q:2):3,(R:4,:5):6);", 0, 5, "(:5.00000,"},
+        {"((G:1,Q:2):3,(R:4,G:5):6);", 0, 5, "(G:5.00000,"},
+        {"((:1,Q:2):3,(R:4,:5):6);", 7, 5, "(:5.00000,"},
+    };
+    for (const Row& r : rows) {
+        NAryFormModel model;
+        model.PlotTree(0, r.tree, 1);
+        if (r.innerRoot > 0) {
+            ASSERT_TRUE(model.RedrawFromRoot(r.innerRoot)) << r.tree;
+        }
+        const NAryNode* clicked = nullptr;
+        std::vector<const NAryNode*> stack{model.RootNode()};
+        while (!stack.empty()) {
+            const NAryNode* n = stack.back();
+            stack.pop_back();
+            if (n->IsLeaf() && n->BranchLength() == r.length)
+                clicked = n;
+            for (const auto& c : n->Children())
+                stack.push_back(c.get());
+        }
+        ASSERT_NE(clicked, nullptr) << r.tree;
+        std::string message;
+        ASSERT_TRUE(model.ReRootAtNode(*clicked, message)) << message;
+        EXPECT_EQ(model.NHText().rfind(r.starts, 0), 0u) << r.tree << " from " << r.innerRoot << ": " << model.NHText();
+    }
+}
+
 TEST(NAryFormModel, ReRootAtTipFailureKeepsTextAndTree)
 {
     NAryFormModel model;

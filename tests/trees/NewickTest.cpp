@@ -333,6 +333,11 @@ TEST(NHAdapter, ReadNHTreeReRootsAtTheGivenPosition)
     std::string text;
     NHAdapter::WriteNHBranchLen(*root, text);
     EXPECT_EQ(text, "(r:4,(p:1,q:2):3)");
+    // Of two leaves of one name, the one at the position given.
+    ASSERT_TRUE(reader.ReadNHTree("((p:1,q:2):3,p:4);", {"p", "q", "p"}, root, true, 2));
+    text.clear();
+    NHAdapter::WriteNHBranchLen(*root, text);
+    EXPECT_EQ(text, "(p:4,(p:1,q:2):3)");
 }
 
 TEST(NHAdapter, ErrorsGoToTheReporterAndAbortReturnsFalse)

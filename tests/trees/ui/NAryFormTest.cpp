@@ -167,6 +167,19 @@ TEST_F(NAryFormTest, LabelsAnswerClicksOnlyAfterReRootIsChosen)
     EXPECT_TRUE(reported.empty());
 }
 
+TEST_F(NAryFormTest, AClickOnTheSecondUnnamedLeafRootsThere)
+{
+    form.plot(0, "((:1,Q:2):3,(R:4,:5):6);", 1);
+    trigger("TreeReRoot");
+    const NAryNode* second = form.model().RootNode()->Children()[1]->Children()[1].get();
+    ASSERT_TRUE(second->IsLeaf());
+    QTest::mouseClick(form.Picture1(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(static_cast<int>((second->Box().Left + 10) / trees::TwipsPerPixel),
+                             static_cast<int>((second->Box().Top + 10) / trees::TwipsPerPixel)));
+    EXPECT_EQ(form.model().NHText().rfind("(:5.00000,", 0), 0u) << form.model().NHText();
+    EXPECT_TRUE(reported.empty());
+}
+
 TEST_F(NAryFormTest, NewickTravelsThroughTheClipboardAndBadTextKeepsTheTree)
 {
     form.plot(0, kTree, 1);
