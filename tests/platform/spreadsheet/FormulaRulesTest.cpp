@@ -23,6 +23,7 @@
 #include "platform/spreadsheet/FormulaEval.h"
 #include "platform/spreadsheet/FileType.h"
 #include "platform/spreadsheet/FormulaParser.h"
+#include "platform/spreadsheet/TextOrder.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "tests/support/ErrorAssert.h"
 #include "tests/support/TestSupport.h"
