@@ -299,16 +299,15 @@ std::vector<std::size_t> characterStarts(std::string_view text)
 }
 
 // What a text as IF's condition reads as beside a number: TRUE or FALSE
-// in any case, blanks around it aside, as 1 or 0.
+// in any case, spaces around it aside (tabs are not), as 1 or 0.
 bool truthOfText(const Value& v, double& out)
 {
     if (!v.isText())
         return false;
     std::string_view t = v.text();
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!t.empty() && blank(t.front()))
+    while (!t.empty() && t.front() == ' ')
         t.remove_prefix(1);
-    while (!t.empty() && blank(t.back()))
+    while (!t.empty() && t.back() == ' ')
         t.remove_suffix(1);
     const bool yes = platform::rt::equalsNoCase(t, "TRUE");
     if (!yes && !platform::rt::equalsNoCase(t, "FALSE"))

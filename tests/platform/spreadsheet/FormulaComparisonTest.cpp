@@ -90,6 +90,17 @@ const char* const kLiterals[] = {"1E3", "1E-5", ".5", "\"7\"", "TRUE"};
 const char* const kRanges[] = {"A1:A16", "A:A", "$A$1:$A$16", "A1:A3", "A4:A9", "A6:A7",
                                "A8:A9", "A9:A12", "A13:A16", "A11:A11", "C1:C5", "C:C"};
 const char* const kAggregates[] = {"SUM", "AVERAGE", "COUNTA", "MAX", "MIN"};
+// Texts of many scripts, compared pairwise and sorted: Latin letters with
+// and without accents and cases, Greek, Cyrillic, CJK, Hangul, Arabic, an
+// emoji, invisible characters in front, é spelled in two ways, full-width,
+// digits and punctuation inside.
+const char* const kTexts[] = {"a", "A", "b", "Z", "\u00E1", "\u00E0", "\u00C1", "\u010D", "\u010C", "d",
+                              "\u0142", "\u015F", "\u00C5ngstr\u00F6m", "\u00C9mile", "Zebra", "\u042F",
+                              "\u0430", "\u0392", "\u03B1", "\u03A9\u039C\u0395\u0393\u0391",
+                              "\u03B1\u03BB\u03C6\u03B1", "\u4E2D\u6587", "\u65E5\u672C", "\uD55C\uAD6D",
+                              "\uAC00", "\u0645\u0631\u062D\u0628\u0627", "\U0001F600", "\u200Ba", "\uFEFFa",
+                              "e\u0301", "\u00E9", "a10", "a2", "a-b", "a b", "\u00DF", "ss", "\uFF21", "1",
+                              "x.y"};
 
 std::string cellName(int row)
 {
@@ -231,6 +242,19 @@ std::vector<Case> cases()
     add("function over ranges", "=SUM(A1:A3,A14:A16,A:A)");
     add("function over ranges", "=COUNTA(A1:A16,C:C,A8)");
     add("function over ranges", "=PI()");
+    for (const char* a : kTexts) {
+        for (const char* b : kTexts)
+            for (const char* op : {"<", "=", ">"})
+                add("texts of many scripts", "=\"" + std::string(a) + "\"" + op + "\"" + b + "\"");
+        add("a text as IF's condition", "=IF(\"" + std::string(a) + "\",1,2)");
+    }
+    for (const char* f :
+         {"=IF(\"TRUE\",1,2)", "=IF(\"false\",1,2)", "=IF(\" True \",1,2)", "=IF(\"\tFALSE\",\"y\")", "=IF(\"0\",1,2)",
+          "=IF(\" 2 \",1,2)", "=IF(\"yes\",1,2)", "=IF(\"\",1,2)", "=IF(\"TRUE1\",1,2)", "=IF(\"TRUE\")",
+          "=IF(LEFT(\"TRUE\",4),1,2)", "=IF(CONCATENATE(\"FAL\",\"SE\"),1,2)", "=IF(A4&\"\",1)",
+          "=COUNTA(IF(0,1,))", "=COUNTA(IF(0,1),IF(0,1,))", "=COUNTA(IF(1,,2))", "=COUNTA(IF(0,1,C1))",
+          "=COUNTA(IF(1,IF(0,1,)),1)", "=IF(0,1,)&\"x\"", "=LEN(IF(0,1,))"})
+        add("a text as IF's condition", f);
     Nester nester;
     for (int i = 0; i < 1500; ++i)
         add("random nesting", nester.formula());
@@ -1012,6 +1036,41 @@ TEST(LibreOfficeFormulas, EveryGeneratedFormulaGivesWhatLibreOfficeGives)
         list(allowedOnes[a], 0);
     }
     EXPECT_EQ(count, 0u) << summary.str();
+}
+
+// The texts above sorted by Data, Sort (ascending, case aside) in both:
+// LibreOffice's sort run by a Basic macro on the texts written as formulas.
+TEST(LibreOfficeFormulas, DataSortOrdersTextsAsLibreOfficeSorts)
+{
+    const std::optional<fs::path> soffice = testsupport::sofficePath();
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed (scripts/bootstrap --test installs it): sorts are not compared";
+    const std::string n = std::to_string(std::size(kTexts));
+    std::vector<Case> texts;
+    Workbook wb;
+    for (const char* t : kTexts) {
+        texts.push_back({"", "=\"" + std::string(t) + "\""});
+        wb.enterCell(1, static_cast<std::int32_t>(texts.size()), 2, texts.back().formula);
+    }
+    wb.Sort3(1, 2, static_cast<std::int32_t>(texts.size()), 2, true, 1, 0, 0);
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("texts.fods"), fods(texts));
+    testsupport::OfficeRun run{*soffice, dir.file("profile"), {}, {}, [&dir] { return fs::exists(dir.file("csv")); }};
+    ASSERT_TRUE(testsupport::runOfficeMacro(run, R"b(Sub Main
+  Dim fields(0) As New com.sun.star.table.TableSortField, sort(0) As New com.sun.star.beans.PropertyValue
+  Dim load(0) As New com.sun.star.beans.PropertyValue, store(1) As New com.sun.star.beans.PropertyValue
+  load(0).Name = "Hidden" : load(0).Value = True
+  book = StarDesktop.loadComponentFromURL(ConvertToURL(")b" + dir.file("texts.fods").string() + R"b("), "_blank", 0, load())
+  fields(0).IsAscending = True : sort(0).Name = "SortFields" : sort(0).Value = fields()
+  book.Sheets.getByIndex(0).getCellRangeByName("B1:B)b" + n + R"b(").sort(sort())
+  store(0).Name = "FilterName" : store(0).Value = "Text - txt - csv (StarCalc)"
+  store(1).Name = "FilterOptions" : store(1).Value = "9,34,76,1"
+  book.storeToURL(ConvertToURL(")b" + dir.file("csv").string() + R"b("), store())
+  book.close(True)
+End Sub)b"));
+    const auto rows = parseFields(testsupport::readFile(dir.file("csv")));
+    for (std::size_t r = 0; r < texts.size(); ++r)
+        EXPECT_EQ(wb.cellValue(1, static_cast<std::int32_t>(r + 1), 2).text(), rows.at(r).at(1).text) << "row " << r + 1;
 }
 
 // The conversion of our formulas into LibreOffice's formula language, which
