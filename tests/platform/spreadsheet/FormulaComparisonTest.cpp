@@ -90,17 +90,11 @@ const char* const kLiterals[] = {"1E3", "1E-5", ".5", "\"7\"", "TRUE"};
 const char* const kRanges[] = {"A1:A16", "A:A", "$A$1:$A$16", "A1:A3", "A4:A9", "A6:A7",
                                "A8:A9", "A9:A12", "A13:A16", "A11:A11", "C1:C5", "C:C"};
 const char* const kAggregates[] = {"SUM", "AVERAGE", "COUNTA", "MAX", "MIN"};
-// Texts of many scripts, compared pairwise and sorted: Latin letters with
-// and without accents and cases, Greek, Cyrillic, CJK, Hangul, Arabic, an
-// emoji, invisible characters in front, é spelled in two ways, full-width,
-// digits and punctuation inside.
-const char* const kTexts[] = {"a", "A", "b", "Z", "\u00E1", "\u00E0", "\u00C1", "\u010D", "\u010C", "d",
-                              "\u0142", "\u015F", "\u00C5ngstr\u00F6m", "\u00C9mile", "Zebra", "\u042F",
-                              "\u0430", "\u0392", "\u03B1", "\u03A9\u039C\u0395\u0393\u0391",
-                              "\u03B1\u03BB\u03C6\u03B1", "\u4E2D\u6587", "\u65E5\u672C", "\uD55C\uAD6D",
-                              "\uAC00", "\u0645\u0631\u062D\u0628\u0627", "\U0001F600", "\u200Ba", "\uFEFFa",
-                              "e\u0301", "\u00E9", "a10", "a2", "a-b", "a b", "\u00DF", "ss", "\uFF21", "1",
-                              "x.y"};
+// Texts of many scripts compared pairwise and sorted: Latin with accents and cases, Greek, Cyrillic, CJK, Hangul,
+// Arabic, an emoji, invisible characters in front, é in two spellings, full width, digits and punctuation inside.
+const char* const kTexts[] = {"a", "A", "b", "Z", "á", "à", "Á", "č", "Č", "d", "ł", "ş", "Ångström", "Émile", "Zebra", "Я",
+                              "а", "Β", "α", "ΩΜΕΓΑ", "αλφα", "中文", "日本", "한국", "가", "مرحبا", "😀", "\u200Ba", "\uFEFFa",
+                              "e\u0301", "é", "a10", "a2", "a-b", "a b", "ß", "ss", "\uFF21", "1", "x.y"};
 
 std::string cellName(int row)
 {
@@ -248,12 +242,11 @@ std::vector<Case> cases()
                 add("texts of many scripts", "=\"" + std::string(a) + "\"" + op + "\"" + b + "\"");
         add("a text as IF's condition", "=IF(\"" + std::string(a) + "\",1,2)");
     }
-    for (const char* f :
-         {"=IF(\"TRUE\",1,2)", "=IF(\"false\",1,2)", "=IF(\" True \",1,2)", "=IF(\"\tFALSE\",\"y\")", "=IF(\"0\",1,2)",
-          "=IF(\" 2 \",1,2)", "=IF(\"yes\",1,2)", "=IF(\"\",1,2)", "=IF(\"TRUE1\",1,2)", "=IF(\"TRUE\")",
-          "=IF(LEFT(\"TRUE\",4),1,2)", "=IF(CONCATENATE(\"FAL\",\"SE\"),1,2)", "=IF(A4&\"\",1)",
-          "=COUNTA(IF(0,1,))", "=COUNTA(IF(0,1),IF(0,1,))", "=COUNTA(IF(1,,2))", "=COUNTA(IF(0,1,C1))",
-          "=COUNTA(IF(1,IF(0,1,)),1)", "=IF(0,1,)&\"x\"", "=LEN(IF(0,1,))"})
+    for (const char* f : {"=IF(\"TRUE\",1,2)", "=IF(\"false\",1,2)", "=IF(\" True \",1,2)", "=IF(\"\tFALSE\",\"y\")",
+                          "=IF(\"0\",1,2)", "=IF(\" 2 \",1,2)", "=IF(\"yes\",1,2)", "=IF(\"\",1,2)", "=IF(\"TRUE1\",1,2)",
+                          "=IF(\"TRUE\")", "=IF(LEFT(\"TRUE\",4),1,2)", "=IF(CONCATENATE(\"FAL\",\"SE\"),1,2)",
+                          "=IF(A4&\"\",1)", "=COUNTA(IF(0,1,))", "=COUNTA(IF(0,1),IF(0,1,))", "=COUNTA(IF(1,,2))",
+                          "=COUNTA(IF(0,1,C1))", "=COUNTA(IF(1,IF(0,1,)),1)", "=IF(0,1,)&\"x\"", "=LEN(IF(0,1,))"})
         add("a text as IF's condition", f);
     Nester nester;
     for (int i = 0; i < 1500; ++i)
@@ -972,10 +965,8 @@ TEST(LibreOfficeFormulas, EveryGeneratedFormulaGivesWhatLibreOfficeGives)
             ours[i].value = wb.cellValue(1, static_cast<std::int32_t>(i + 1), 2);
     wb.Sort3(1, kSortCol, kSortedTexts, kSortCol, true, 1, 0, 0);
 
-    // LibreOffice's: one run for the whole sheet, whose texts to sort a
-    // macro sorts (Data, Sort, ascending) before it stores the values as
-    // text: tab, double quote, UTF-8, texts quoted, values in full rather
-    // than as shown.
+    // LibreOffice's: one run, a macro that sorts column F (Data, Sort) and stores the values as text: tab, double
+    // quote, UTF-8, texts quoted, values in full rather than as shown.
     testsupport::TempDir dir;
     const fs::path book = dir.file("formulas.fods");
     testsupport::writeFile(book, fods(all));
