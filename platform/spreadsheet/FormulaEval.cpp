@@ -11,8 +11,10 @@
 #include <set>
 #include <utility>
 
+#include "platform/runtime/AsciiCase.h"
 #include "platform/runtime/Utf8.h"
 #include "platform/spreadsheet/SheetData.h"
+#include "platform/spreadsheet/TextOrder.h"
 
 namespace spreadsheet::detail {
 
@@ -296,56 +298,22 @@ std::vector<std::size_t> characterStarts(std::string_view text)
     return starts;
 }
 
-// The weight of a character in alphabetical order, its case aside:
-// blanks and punctuation, then digits, then letters (accented ones beside
-// their plain letter), then everything else by code point.
-std::uint32_t primaryWeight(char32_t c, bool& upper)
+// What a text as IF's condition reads as beside a number: TRUE or FALSE
+// in any case, spaces around it aside (tabs are not), as 1 or 0.
+bool truthOfText(const Value& v, double& out)
 {
-    upper = false;
-    static constexpr std::string_view kPunctuation = "\t\n\r _-,;:!?.'\"()[]{}@*/\\&#%`^+<=>|~$";
-    if (c >= 'A' && c <= 'Z') {
-        upper = true;
-        c = c - 'A' + 'a';
-    }
-    if (c >= 'a' && c <= 'z')
-        return 2000 + (c - 'a') * 8;
-    if (c >= '0' && c <= '9')
-        return 1000 + (c - '0');
-    if (c < 0x80) {
-        const auto at = kPunctuation.find(static_cast<char>(c));
-        return at == std::string_view::npos ? 100 + c : static_cast<std::uint32_t>(at);
-    }
-    if (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7) {
-        // Latin-1 letters sort beside their plain letter.
-        static constexpr std::string_view kBase = "aaaaaaaceeeeiiiidnooooo ouuuuyts";
-        const std::size_t at = (c & 0x1F);
-        upper = c < 0xE0 && c != 0xDF;
-        const char base = kBase[at];
-        if (base >= 'a' && base <= 'z')
-            return 2000 + static_cast<std::uint32_t>(base - 'a') * 8 + 1 + static_cast<std::uint32_t>(at % 7);
-    }
-    return 10000 + c;
-}
-
-std::vector<std::pair<std::uint32_t, bool>> collationKey(std::string_view s)
-{
-    std::vector<std::pair<std::uint32_t, bool>> key;
-    for (std::size_t i = 0; i < s.size();) {
-        char32_t cp = static_cast<unsigned char>(s[i]);
-        std::size_t length = 1;
-        if (cp >= 0x80) {
-            length = platform::rt::utf8SequenceAt(s, i, cp);
-            if (length == 0) {
-                cp = static_cast<unsigned char>(s[i]) + 0x110000;
-                length = 1;
-            }
-        }
-        bool upper = false;
-        const std::uint32_t w = primaryWeight(cp, upper);
-        key.emplace_back(w, upper);
-        i += length;
-    }
-    return key;
+    if (!v.isText())
+        return false;
+    std::string_view t = v.text();
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ')
+        t.remove_suffix(1);
+    const bool yes = platform::rt::equalsNoCase(t, "TRUE");
+    if (!yes && !platform::rt::equalsNoCase(t, "FALSE"))
+        return false;
+    out = yes ? 1 : 0;
+    return true;
 }
 
 struct Operand {
@@ -597,7 +565,13 @@ private:
         const bool aText = a.isText() || (a.isEmpty() && b.isText());
         const bool bText = b.isText() || (b.isEmpty() && a.isText());
         if (aText && bText) {
-            order = compareTexts(a.text(), b.text());
+            // Texts are equal only when spelled alike, character for
+            // character; the collation orders them and may tie texts that
+            // are not (é as one character or two, a zero-width space before).
+            if (op == FormulaOp::Eq || op == FormulaOp::Ne)
+                order = a.text() == b.text() ? 0 : 1;
+            else
+                order = compareTexts(a.text(), b.text());
         } else if (aText) {
             order = 1;  // numbers come before texts
         } else if (bText) {
@@ -667,7 +641,8 @@ private:
             if (!isMissing(0)) {
                 double x = 0;
                 Fault fault;
-                if (!numberOf(scalarOf(f, arg(0), own), x, fault))
+                const Scalar c = scalarOf(f, arg(0), own);
+                if (!numberOf(c, x, fault) && !truthOfText(c.value, x))
                     return of(Value::error(fault.error));
                 condition = x != 0;
             }
@@ -757,8 +732,8 @@ private:
                             ++count;
                         return true;
                     });
-                } else if (!o.value.isEmpty()) {
-                    ++count;
+                } else {
+                    ++count;  // the branch left out that an IF chose counts too: COUNTA(IF(0,1,)) is 1
                 }
             }
             return of(Value(count));
@@ -1066,25 +1041,6 @@ Value evaluateFormula(const ParsedFormula& formula, const std::vector<std::uniqu
                       AggregateCache* cache)
 {
     return Evaluator(sheets, names, sheet, row, col, cache).result(formula);
-}
-
-int compareTexts(std::string_view a, std::string_view b)
-{
-    if (a == b)
-        return 0;
-    const auto ka = collationKey(a);
-    const auto kb = collationKey(b);
-    const std::size_t n = std::min(ka.size(), kb.size());
-    for (std::size_t i = 0; i < n; ++i)
-        if (ka[i].first != kb[i].first)
-            return ka[i].first < kb[i].first ? -1 : 1;
-    if (ka.size() != kb.size())
-        return ka.size() < kb.size() ? -1 : 1;
-    // Alike but for case: the first lower-case letter where they differ comes first.
-    for (std::size_t i = 0; i < n; ++i)
-        if (ka[i].second != kb[i].second)
-            return ka[i].second ? 1 : -1;
-    return a < b ? -1 : 1;
 }
 
 } // namespace spreadsheet::detail

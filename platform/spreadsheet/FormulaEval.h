@@ -5,8 +5,9 @@
 //
 // - A text where a number is wanted (the operators + - * / ^, a minus sign,
 //   INT, IF's condition, LEFT's count) counts as the number it reads as
-//   (" 12 ", "1E3"); any other text, "" included, gives #VALUE!. Logical
-//   values count as 1 and 0, an empty cell as 0.
+//   (" 12 ", "1E3"); any other text, "" included, gives #VALUE!, but for
+//   TRUE and FALSE in any case as IF's condition. Logical values count as 1
+//   and 0, an empty cell as 0.
 // - An error passes on as itself, the leftmost first (an error value written
 //   in the formula ranks with a cell's among the operands of arithmetic and
 //   comparisons: A8+#N/A shows A8's error); a result that is not a finite
@@ -15,14 +16,15 @@
 //   the last bits of their operands give 0 (0.1+0.2-0.3 is 0), and numbers
 //   that close are equal in comparisons.
 // - Comparisons: numbers (and logical values) come before texts; texts are
-//   ordered alphabetically (punctuation, then digits, then letters, a
-//   lower-case letter before its capital) and equal only when spelled
-//   alike; an empty cell is 0 beside a number and "" beside a text.
+//   ordered by the workbook's collation (TextOrder.h) and equal only when
+//   spelled alike, character for character; an empty cell is 0 beside a
+//   number and "" beside a text.
 // - SUM, AVERAGE, MIN and MAX count the numbers and logical values of their
 //   references and leave out texts and empty cells there; a text given to
 //   them directly, typed or computed, gives #VALUE!. An argument left out
 //   counts as 0 there (MIN(1,) is 0, AVERAGE(1,) 0.5) and as a value in
-//   COUNTA, which counts every value, errors and texts included; LEFT's
+//   COUNTA, which counts every value, errors and texts included, and the
+//   argument left out that an IF chose (COUNTA(IF(0,1,)) is 1); LEFT's
 //   count left out is 0. INT floors the value rounded to 15 significant
 //   digits (INT(9/0.00001) is 900000). IF computes only the branch taken and
 //   gives FALSE when the condition fails and no third argument is given.
@@ -142,8 +144,5 @@ void formulaAreas(const ParsedFormula& formula, const std::vector<std::unique_pt
 [[nodiscard]] Value evaluateFormula(const ParsedFormula& formula, const std::vector<std::unique_ptr<SheetData>>& sheets,
                                     const NameTable& names, std::int32_t sheet, std::int32_t row, std::int32_t col,
                                     AggregateCache* cache = nullptr);
-
-// Texts as comparisons order them: negative, 0 or positive.
-[[nodiscard]] int compareTexts(std::string_view a, std::string_view b);
 
 } // namespace spreadsheet::detail

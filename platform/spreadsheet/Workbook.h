@@ -318,8 +318,9 @@ public:
     // the n-th column (row) of the block, counted from 1 at the block's first
     // column (row); 0 is no key. Each line moves whole: a row's cells stay
     // together and formulas move like copied cells. Order within a key:
-    // numbers, then texts (ignoring case), logicals, errors; empty cells come
-    // last in both directions; lines with equal keys keep their order.
+    // numbers, then texts (in the collation's order with case aside, see
+    // TextOrder.h), logicals, errors; empty cells come last in both
+    // directions; lines with equal keys keep their order.
     // Error 5 when a key lies outside the block or when a key column holds
     // both numbers and texts (typically a label row inside the block); the
     // sheet is then unchanged.

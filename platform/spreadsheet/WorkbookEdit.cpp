@@ -10,6 +10,7 @@
 
 #include "platform/errors/Error.h"
 #include "platform/spreadsheet/SheetData.h"
+#include "platform/spreadsheet/TextOrder.h"
 #include "platform/spreadsheet/Workbook.h"
 
 namespace spreadsheet {
@@ -83,7 +84,7 @@ int compareValues(const Value& a, const Value& b)
     case ValueKind::Number:
         return a.number() < b.number() ? -1 : (b.number() < a.number() ? 1 : 0);
     case ValueKind::Text: {
-        const int c = lowered(a.text()).compare(lowered(b.text()));
+        const int c = detail::compareTextsCaseAside(a.text(), b.text());
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     case ValueKind::Logical:

@@ -88,4 +88,26 @@ std::optional<std::filesystem::path> sofficePath()
            << "\nfirst: " << first.output << "\nsecond: " << second.output;
 }
 
+::testing::AssertionResult runOfficeMacro(OfficeRun run, const std::string& basic)
+{
+    const std::filesystem::path module = run.profile / "user/basic/Standard/Module1.xba";
+    if (!std::filesystem::exists(module)) {
+        OfficeRun make = run;
+        make.args = {"--terminate_after_init"};
+        make.done = [module] { return std::filesystem::exists(module); };
+        if (::testing::AssertionResult made = runOffice(make); !made) {
+            return made;
+        }
+    }
+    std::string text;
+    for (const char c : basic) {
+        text += c == '&' ? "&amp;" : c == '<' ? "&lt;" : std::string(1, c);
+    }
+    writeFile(module, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<script:module xmlns:script="
+                      "\"http://openoffice.org/2000/script\" script:name=\"Module1\" script:language=\"StarBasic\">" +
+                          text + "</script:module>\n");
+    run.args = {"macro:///Standard.Module1.Main"};
+    return runOffice(run);
+}
+
 } // namespace testsupport

@@ -42,4 +42,9 @@ struct OfficeRun {
 // statuses and what the program wrote.
 ::testing::AssertionResult runOffice(const OfficeRun& run);
 
+// Runs Sub Main of the Basic module's text in LibreOffice as runOffice runs
+// (run.args aside): a start that only makes a profile comes first where
+// there is none; the text then replaces the profile's Standard.Module1.
+::testing::AssertionResult runOfficeMacro(OfficeRun run, const std::string& basic);
+
 } // namespace testsupport

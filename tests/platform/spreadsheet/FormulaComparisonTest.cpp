@@ -4,7 +4,7 @@
 // block into a flat OpenDocument sheet, which LibreOffice (soffice, installed
 // by the test command) computes and converts to text in one run. Values must
 // agree to 1e-12 relative, texts exactly, logicals as logicals and errors by
-// kind. A difference is allowed only where the README names it; each allowed
+// kind; texts of many scripts sorted by Data, Sort in both, in one order. A difference is allowed only where the README names it; each allowed
 // kind of difference quotes the README's sentence and holds only while the
 // README says it. A failure lists the first differences of each group of
 // formulas (every one, and every allowed one, with TESSARAY_ALL_DIFFERENCES=1).
@@ -90,6 +90,11 @@ const char* const kLiterals[] = {"1E3", "1E-5", ".5", "\"7\"", "TRUE"};
 const char* const kRanges[] = {"A1:A16", "A:A", "$A$1:$A$16", "A1:A3", "A4:A9", "A6:A7",
                                "A8:A9", "A9:A12", "A13:A16", "A11:A11", "C1:C5", "C:C"};
 const char* const kAggregates[] = {"SUM", "AVERAGE", "COUNTA", "MAX", "MIN"};
+// Texts of many scripts compared pairwise and sorted: Latin with accents and cases, Greek, Cyrillic, CJK, Hangul,
+// Arabic, an emoji, invisible characters in front, é in two spellings, full width, digits and punctuation inside.
+const char* const kTexts[] = {"a", "A", "b", "Z", "á", "à", "Á", "č", "Č", "d", "ł", "ş", "Ångström", "Émile", "Zebra", "Я",
+                              "а", "Β", "α", "ΩΜΕΓΑ", "αλφα", "中文", "日本", "한국", "가", "مرحبا", "😀", "\u200Ba", "\uFEFFa",
+                              "e\u0301", "é", "a10", "a2", "a-b", "a b", "ß", "ss", "\uFF21", "1", "x.y"};
 
 std::string cellName(int row)
 {
@@ -231,6 +236,18 @@ std::vector<Case> cases()
     add("function over ranges", "=SUM(A1:A3,A14:A16,A:A)");
     add("function over ranges", "=COUNTA(A1:A16,C:C,A8)");
     add("function over ranges", "=PI()");
+    for (const char* a : kTexts) {
+        for (const char* b : kTexts)
+            for (const char* op : {"<", "=", ">"})
+                add("texts of many scripts", "=\"" + std::string(a) + "\"" + op + "\"" + b + "\"");
+        add("a text as IF's condition", "=IF(\"" + std::string(a) + "\",1,2)");
+    }
+    for (const char* f : {"=IF(\"TRUE\",1,2)", "=IF(\"false\",1,2)", "=IF(\" True \",1,2)", "=IF(\"\tFALSE\",\"y\")",
+                          "=IF(\"0\",1,2)", "=IF(\" 2 \",1,2)", "=IF(\"yes\",1,2)", "=IF(\"\",1,2)", "=IF(\"TRUE1\",1,2)",
+                          "=IF(\"TRUE\")", "=IF(LEFT(\"TRUE\",4),1,2)", "=IF(CONCATENATE(\"FAL\",\"SE\"),1,2)",
+                          "=IF(A4&\"\",1)", "=COUNTA(IF(0,1,))", "=COUNTA(IF(0,1),IF(0,1,))", "=COUNTA(IF(1,,2))",
+                          "=COUNTA(IF(0,1,C1))", "=COUNTA(IF(1,IF(0,1,)),1)", "=IF(0,1,)&\"x\"", "=LEN(IF(0,1,))"})
+        add("a text as IF's condition", f);
     Nester nester;
     for (int i = 0; i < 1500; ++i)
         add("random nesting", nester.formula());
@@ -485,10 +502,14 @@ std::string fodsDataCell(const DataCell& d)
 // own.
 constexpr const char* kMarker = "end";
 constexpr std::int32_t kMarkerCol = 4;
+// Column F of both books holds the texts to sort, one formula ="..." each.
+constexpr std::int32_t kSortCol = 6;
+constexpr std::int32_t kSortedTexts = static_cast<std::int32_t>(std::size(kTexts));
 
 // The data block in column A, formula i in row i + 1 of column B, and the
-// number of that formula's value in column E: LibreOffice shows a number
-// with a logical's format as TRUE or FALSE, whatever the number.
+// number of that formula's value in column E (LibreOffice shows a number
+// with a logical's format as TRUE or FALSE, whatever the number); the texts
+// to sort in column F.
 std::string fods(const std::vector<Case>& all)
 {
     std::string out = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -515,6 +536,8 @@ std::string fods(const std::vector<Case>& all)
                             kMarker + "</text:p></table:table-cell>"
                       : "<table:table-cell/><table:table-cell/>";
         out += "<table:table-cell table:formula=\"of:=N([.B" + std::to_string(i + 1) + "])\"/>";
+        if (i < std::size(kTexts))
+            out += "<table:table-cell table:formula=\"" + xmlEscaped("of:=\"" + std::string(kTexts[i]) + "\"") + "\"/>";
         out += "</table:table-row>\n";
     }
     return out + "</table:table></office:spreadsheet></office:body></office:document>\n";
@@ -927,6 +950,8 @@ TEST(LibreOfficeFormulas, EveryGeneratedFormulaGivesWhatLibreOfficeGives)
         ASSERT_EQ(wb.cellValue(1, r, 1), d.value) << "the data block's row " << r;
     }
     wb.setCellValue(1, 1, kMarkerCol, Value(kMarker));
+    for (std::int32_t r = 1; r <= kSortedTexts; ++r)
+        wb.enterCell(1, r, kSortCol, "=\"" + std::string(kTexts[r - 1]) + "\"");
     std::vector<Ours> ours(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
         try {
@@ -938,25 +963,31 @@ TEST(LibreOfficeFormulas, EveryGeneratedFormulaGivesWhatLibreOfficeGives)
     for (std::size_t i = 0; i < all.size(); ++i)
         if (ours[i].refused.empty())
             ours[i].value = wb.cellValue(1, static_cast<std::int32_t>(i + 1), 2);
+    wb.Sort3(1, kSortCol, kSortedTexts, kSortCol, true, 1, 0, 0);
 
-    // LibreOffice's: one run for the whole sheet.
+    // LibreOffice's: one run, a macro that sorts column F (Data, Sort) and stores the values as text: tab, double
+    // quote, UTF-8, texts quoted, values in full rather than as shown.
     testsupport::TempDir dir;
     const fs::path book = dir.file("formulas.fods");
     testsupport::writeFile(book, fods(all));
-    const fs::path out = dir.file("csv");
-    fs::create_directories(out);
-    testsupport::OfficeRun run;
-    run.program = *soffice;
-    run.profile = dir.file("profile");
-    // Tab, double quote, UTF-8, texts quoted, values in full rather than as
-    // shown, every sheet.
-    run.args = {"--convert-to", "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,true,true,false,false,false,-1",
-                "--outdir", out.string(), book.string()};
-    run.done = [&out] { return !fs::is_empty(out); };
-    ASSERT_TRUE(testsupport::runOffice(run));
-    const fs::path csv = fs::directory_iterator(out)->path();
+    const fs::path csv = dir.file("formulas.csv");
+    testsupport::OfficeRun run{*soffice, dir.file("profile"), {}, {}, [&csv] { return fs::exists(csv); }};
+    ASSERT_TRUE(testsupport::runOfficeMacro(run, R"b(Sub Main
+  Dim load(0) As New com.sun.star.beans.PropertyValue, store(1) As New com.sun.star.beans.PropertyValue
+  Dim fields(0) As New com.sun.star.table.TableSortField, sort(0) As New com.sun.star.beans.PropertyValue
+  load(0).Name = "Hidden" : load(0).Value = True
+  book = StarDesktop.loadComponentFromURL(ConvertToURL(")b" + book.string() + R"b("), "_blank", 0, load())
+  fields(0).IsAscending = True : sort(0).Name = "SortFields" : sort(0).Value = fields()
+  book.Sheets.getByIndex(0).getCellRangeByName("F1:F)b" + std::to_string(kSortedTexts) + R"b(").sort(sort())
+  store(0).Name = "FilterName" : store(0).Value = "Text - txt - csv (StarCalc)"
+  store(1).Name = "FilterOptions" : store(1).Value = "9,34,76,1,,0,true,true,false,false,false"
+  book.storeToURL(ConvertToURL(")b" + csv.string() + R"b("), store())
+  book.close(True)
+End Sub)b"));
     const auto rows = parseFields(testsupport::readFile(csv));
     ASSERT_EQ(rows.size(), all.size()) << csv;
+    for (std::int32_t r = 1; r <= kSortedTexts; ++r)
+        EXPECT_EQ(wb.cellValue(1, r, kSortCol).text(), rows[r - 1].at(kSortCol - 1).text) << "sorted text " << r;
 
     const std::string readme = collapsedSpaces(testsupport::readFile(fs::path(TESSARAY_SOURCE_DIR) / "README.md"));
     std::vector<bool> inReadme;
@@ -969,7 +1000,7 @@ TEST(LibreOfficeFormulas, EveryGeneratedFormulaGivesWhatLibreOfficeGives)
     std::size_t count = 0;
     for (std::size_t i = 0; i < all.size(); ++i) {
         ++groupSizes[all[i].group];
-        ASSERT_EQ(rows[i].size(), 5u) << "row " << i + 1 << " of " << csv;
+        ASSERT_EQ(rows[i].size(), 6u) << "row " << i + 1 << " of " << csv;
         const Field& field = rows[i][1];
         const std::optional<Value> theirs = libreOfficeValue(field);
         double n = 0;

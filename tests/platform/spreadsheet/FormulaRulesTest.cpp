@@ -23,6 +23,7 @@
 #include "platform/spreadsheet/FormulaEval.h"
 #include "platform/spreadsheet/FileType.h"
 #include "platform/spreadsheet/FormulaParser.h"
+#include "platform/spreadsheet/TextOrder.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "tests/support/ErrorAssert.h"
 #include "tests/support/TestSupport.h"
@@ -244,7 +245,7 @@ TEST(FormulaRules, TextsOrderAlphabetically)
     const Row rows[] = {
         {"a", "b", -1}, {"a", "B", -1}, {"Z", "a", 1}, {"a", "A", -1}, {"abc", "abcd", -1}, {"10", "9", -1},
         {"1", "a", -1}, {"a_", "a1", -1}, {" ", "a", -1}, {"\xC3\xA9", "f", -1}, {"e", "\xC3\xA9", -1},
-        {"same", "same", 0},
+        {"same", "same", 0}, {"a\xFF", "a", 1}, {"\xC3", "\xFF", 0}, {"z", "\xE2\x80", -1}, {"\xE2\x80\x8B" "a", "a", 0},
     };
     for (const Row& r : rows) {
         const int got = spreadsheet::detail::compareTexts(r.a, r.b);
