@@ -97,6 +97,28 @@ private:
     std::unordered_map<std::string, Entry> m_byUpper;
 };
 
+// Why a formula nests too deep through the defined names it uses, as the
+// evaluator counts it: a name adds, where it stands, the levels of its own
+// formula and of the names that formula uses (NameTable::Entry::depth).
+// "" when it does not; names that cannot be read or stand on a cycle of
+// names give #NAME? for that and are no reason here. The names are read at
+// the first formula that uses one, each name's depth found once, and kept
+// for the next formulas: check a batch of formulas with one object, which
+// must not outlive `names`.
+class NameDepthCheck {
+public:
+    explicit NameDepthCheck(const std::vector<DefinedName>& names) : m_names(names) {}
+    [[nodiscard]] std::string problem(const ParsedFormula& formula);
+    // The names (upper-cased) that nest deeper than a formula may on their own.
+    [[nodiscard]] std::vector<std::string> namesTooDeep();
+
+private:
+    void read();
+    const std::vector<DefinedName>& m_names;
+    bool m_read = false;
+    std::unordered_map<std::string, int> m_depths;  // by upper-cased name
+};
+
 // The sheet a reference names: its own (name "") or the first of that name;
 // -1 when no sheet has it.
 [[nodiscard]] std::int32_t sheetNamed(const std::vector<std::unique_ptr<SheetData>>& sheets, std::string_view name,

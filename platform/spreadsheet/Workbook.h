@@ -55,6 +55,7 @@ namespace detail {
 struct SheetData;
 class FormulaGraph;
 struct CellKey;
+class NameDepthCheck;
 }
 
 // Type of a cell as the program tests it: 0 empty, 1 number, 2 text,
@@ -331,7 +332,8 @@ public:
     [[nodiscard]] bool hasDataBeside(const RangeRef& block, bool byRows) const;
 
     // Finding a text in the active sheet: in each cell's entry text (the
-    // formula with "=", or the value as shown).
+    // formula with "=", a text as the cell holds it, or any other value as
+    // shown). A replacement in a text leaves a text.
     struct FindOptions {
         bool matchCase = false;
         bool wholeCell = false;  // the whole entry, not a part of it
@@ -543,12 +545,16 @@ public:
     void markFormulasDirty() noexcept { m_dirty = true; }
 
 private:
-    // Refuses (error 5, isFormulaRefusal) a formula that nests too deep or
-    // runs too long to be computed.
-    static void checkFormulaSize(std::string_view formula, const char* source);
+    // Refuses (error 5, isFormulaRefusal) a formula that nests too deep,
+    // through its defined names too, or runs too long to be computed. A
+    // batch of checks reads the names once through one `names`.
+    void checkFormulaSize(std::string_view formula, const char* source) const;
+    void checkFormulaSize(std::string_view formula, const char* source, detail::NameDepthCheck& names) const;
     // The cell's entry with the matches replaced; nothing when it has none.
     [[nodiscard]] std::optional<std::string> replacedEntry(std::int32_t row, std::int32_t col, std::string_view what,
                                                            std::string_view with, const FindOptions& options) const;
+    // The text Find searches in a cell of the active sheet (findCell).
+    [[nodiscard]] std::string searchedText(std::int32_t row, std::int32_t col) const;
     // What reading a value needs: up-to-date results under automatic
     // recalculation, the results as they stand otherwise.
     void calculateIfAutomatic() const;
