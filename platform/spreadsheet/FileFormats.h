@@ -22,10 +22,6 @@ namespace spreadsheet::detail {
 [[noreturn]] void invalidFormat(const char* source, std::string_view why);
 
 bool looksNative(std::string_view bytes) noexcept;
-// Whether the bytes are the start of our signature line and nothing more,
-// 9 bytes ("TESSARAY ") at least: a workbook of ours cut short in its
-// first line. Shorter starts ("TESSARAY") may be a one-cell text table.
-bool isCutNativeSignature(std::string_view bytes) noexcept;
 FileType readNative(std::string_view bytes, Workbook& into);
 void writeNative(std::ostream& out, const Workbook& book, FileType type);
 

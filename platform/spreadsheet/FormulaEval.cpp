@@ -915,6 +915,20 @@ void dedupe(std::vector<CellArea>& areas)
     areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
 }
 
+} // namespace
+
+std::int32_t sheetNamed(const std::vector<std::unique_ptr<SheetData>>& sheets, std::string_view name, std::int32_t own)
+{
+    if (name.empty())
+        return own;
+    for (std::size_t i = 0; i < sheets.size(); ++i)
+        if (sheets[i]->name == name)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+namespace {
+
 // A defined name read for computing: its formula, the names it uses and
 // the levels it adds where it is used.
 struct ReadName {
@@ -927,7 +941,7 @@ struct ReadName {
 };
 
 // The names by their upper-cased spelling, each read once and its depth
-// found once (a chain of n names costs n steps).
+// found once, by one walk of the names they use.
 std::unordered_map<std::string, ReadName> readNames(const std::vector<DefinedName>& names)
 {
     std::unordered_map<std::string, ReadName> read;
@@ -1010,16 +1024,6 @@ std::unordered_map<std::string, ReadName> readNames(const std::vector<DefinedNam
 }
 
 } // namespace
-
-std::int32_t sheetNamed(const std::vector<std::unique_ptr<SheetData>>& sheets, std::string_view name, std::int32_t own)
-{
-    if (name.empty())
-        return own;
-    for (std::size_t i = 0; i < sheets.size(); ++i)
-        if (sheets[i]->name == name)
-            return static_cast<std::int32_t>(i);
-    return -1;
-}
 
 void NameDepthCheck::read()
 {

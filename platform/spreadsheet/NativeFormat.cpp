@@ -535,11 +535,6 @@ bool looksNative(std::string_view bytes) noexcept
     return bytes.substr(0, kNativeMagic.size()) == kNativeMagic;
 }
 
-bool isCutNativeSignature(std::string_view bytes) noexcept
-{
-    return bytes.size() >= 9 && bytes.size() < kNativeMagic.size() && kNativeMagic.starts_with(bytes);
-}
-
 // Our own format keeps all a workbook holds.
 FileKeeps nativeKeeps()
 {

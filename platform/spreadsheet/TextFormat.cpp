@@ -5,6 +5,7 @@
 #include "platform/runtime/Utf8.h"
 #include "platform/spreadsheet/CodePage.h"
 #include "platform/spreadsheet/FileFormats.h"
+#include "platform/spreadsheet/NativeFormat.h"
 #include "platform/spreadsheet/NumberFormat.h"
 #include "platform/spreadsheet/SheetData.h"
 #include "platform/spreadsheet/Workbook.h"
