@@ -22,7 +22,9 @@
 //   references and leave out texts and empty cells there; a text given to
 //   them directly, typed or computed, gives #VALUE!. An argument left out
 //   counts as 0 there (MIN(1,) is 0, AVERAGE(1,) 0.5) and as a value in
-//   COUNTA, which counts every value, errors and texts included; LEFT's
+//   COUNTA, which counts every value, errors and texts included, but is
+//   #REF! for a reference that is an error (#REF!, a sheet the book
+//   lacks, a cell past the sheet); LEFT's
 //   count left out is 0. INT floors the value rounded to 15 significant
 //   digits (INT(9/0.00001) is 900000). IF computes only the branch taken and
 //   gives FALSE when the condition fails and no third argument is given.

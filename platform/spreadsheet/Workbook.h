@@ -152,8 +152,9 @@ public:
     // As setCellEntry, for what the user enters into one cell (typing, the
     // formula bar): a formula shows its result at once even while
     // recalculation is off; only the formulas that depend on it wait.
-    // A formula nested deeper or longer than a formula may be is refused
-    // with error 5 saying so (isFormulaRefusal), the cell left as it was;
+    // A formula nested deeper, through the defined names it uses too, or
+    // longer than a formula may be is refused with error 5 saying so
+    // (isFormulaRefusal), the cell left as it was;
     // set any other way (a file, a paste) it shows #NAME?.
     void enterCell(std::int32_t sheet, std::int32_t row, std::int32_t col, std::string_view text);
     // How that refusal begins.
@@ -465,8 +466,9 @@ public:
     // spelling and the new text. refersTo is a reference or formula with or
     // without "="; references without a sheet get the active sheet's name
     // ("$A$1" on Sheet1 becomes "Sheet1!$A$1"). Error 380 (with the reason)
-    // for an invalid name (see DefinedName.h) or a text the formula engine
-    // cannot read.
+    // for an invalid name (see DefinedName.h), a text the formula engine
+    // cannot read, or a text after which this name or one using it would
+    // nest deeper than a formula may (NameDepthCheck).
     void setDefinedName(std::string_view name, std::string_view refersTo);
     // Formulas that use the name show #NAME? from then on. Error 9 when no
     // such name is defined.
