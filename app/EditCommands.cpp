@@ -10,6 +10,7 @@
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/errors/Guard.h"
+#include "platform/spreadsheet/CellClipboard.h"
 #include "platform/spreadsheet/SpreadsheetWidget.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "shell/core/ProgramInfo.h"
@@ -205,9 +206,12 @@ void EditCommands::mnuEditPasteTranspos()
                                              platform::mb::Information, ProgramInfo::Title);
             return;
         }
+        spreadsheet::Workbook& book = s.workbook();
+        // Cells copied here keep what they hold; text from elsewhere is read as typed.
+        if (spreadsheet::CellClipboard::pasteTransposed(book))
+            return;
         const std::string text =
             SheetEdit::TransposeClipText(QGuiApplication::clipboard()->text().toStdString());
-        spreadsheet::Workbook& book = s.workbook();
         if (!book.clipFits(text))
             throw platform::Error(platform::err::InvalidCall, "mnuEditPasteTranspos",
                                   "The cells to paste do not fit on the sheet from the selected cell.");

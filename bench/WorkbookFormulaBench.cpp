@@ -14,6 +14,8 @@
 // first computation after setting them, a rebuild of the graph, a full
 // recalculation, and the heap bytes each formula holds. Steps that take
 // long run fewer times (at least once, until three seconds are spent).
+// Last, a chain of defined names (nm_k = nm_(k-1)): 256 names defined one
+// by one, then typing =nm_256, and a refused =nm_10000 under 10,000 names.
 // Prints its figures; asserts nothing.
 
 #include <malloc.h>
@@ -28,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/errors/Error.h"
 #include "platform/spreadsheet/CellRef.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "bench/BenchArgs.h"
@@ -220,6 +223,32 @@ void rowFormulas(std::int32_t count, const std::function<std::string(std::int32_
     std::printf("  %-56s %8.0f B\n", "heap bytes per formula (cell and graph):", perFormula);
 }
 
+void nameChain()
+{
+    const auto nm = [](int k) { return "nm_" + std::to_string(k); };
+    Workbook wb;
+    const double define = bench::seconds([&] {
+        wb.setDefinedName(nm(1), "Sheet1!$A$1");
+        for (int k = 2; k <= 256; ++k)
+            wb.setDefinedName(nm(k), nm(k - 1));
+    });
+    std::printf("%-58s %8.3f ms\n", "define a chain of 256 names one by one:", 1000 * define);
+    print("type =nm_256 under that chain and read it:", timed([&](int i) {
+              wb.enterCell(1, 2 + i, 2, "=nm_256");
+              (void)wb.cellValue(1, 2 + i, 2);
+          }));
+    std::vector<spreadsheet::DefinedName> names = wb.definedNames();
+    for (int k = 257; k <= 10000; ++k)
+        names.push_back({nm(k), nm(k - 1)});
+    wb.replaceDefinedNames(std::move(names));
+    print("refuse =nm_10000 under a chain of 10,000 names:", timed([&](int i) {
+              try {
+                  wb.enterCell(1, 2 + i, 3, "=nm_10000");
+              } catch (const platform::Error&) {
+              }
+          }));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -292,5 +321,6 @@ int main(int argc, char** argv)
         rowFormulas(count, difference, "=($Ar-$Br)/($Ar+$Br+1)");
         rowFormulas(count, window, "=SUM($Ar:$B(r+9))");
     }
+    nameChain();
     return 0;
 }

@@ -140,6 +140,29 @@ void paste(Workbook& book, PasteWhat what)
     book.setSelection(at.firstRow, at.firstCol, lastRow, lastCol);
 }
 
+bool pasteTransposed(Workbook& book)
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    const Held& h = held();
+    if (!mime || !h.book || mime->data(QString::fromLatin1(CellsFormat)) != h.token)
+        return false;
+    const RangeRef at = book.SelectionEx(0);
+    const std::int32_t lastRow = at.firstRow + h.range.cols() - 1;
+    const std::int32_t lastCol = at.firstCol + h.range.rows() - 1;
+    if (lastRow > kMaxRows || lastCol > kMaxCols)
+        doesNotFit();
+    ValueTable turned(h.values.cols(), h.values.rows());
+    for (std::int32_t r = 0; r < h.values.rows(); ++r)
+        for (std::int32_t c = 0; c < h.values.cols(); ++c)
+            turned.at(c, r) = h.values.at(r, c);
+    book.clearRange(book.Sheet(), RangeRef{at.firstRow, at.firstCol, lastRow, lastCol});
+    if (turned.rows() > 0 && turned.cols() > 0)
+        book.CopyDataFromArray(book.Sheet(), at.firstRow, at.firstCol, at.firstRow + turned.rows() - 1,
+                               at.firstCol + turned.cols() - 1, true, turned);
+    book.setSelection(at.firstRow, at.firstCol, lastRow, lastCol);
+    return true;
+}
+
 bool canPaste()
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();

@@ -29,6 +29,13 @@ void copy(const Workbook& book);
 // All brings the cells and their formats, Formulas and Values the cells
 // alone, Formats the formats alone (cells copied from elsewhere have none).
 void paste(Workbook& book, PasteWhat what = PasteWhat::All);
+// Pastes the cells of the last copy made here with their rows and columns
+// swapped, as the values they showed when copied (texts stay texts, exactly
+// as they were), emptying the places of the block's empty cells, and
+// selects them; error 5 with the sheet unchanged when they would run off
+// the sheet. False, with nothing done, when the clipboard holds no cells
+// copied here.
+bool pasteTransposed(Workbook& book);
 // Whether the clipboard holds cells or text to paste.
 [[nodiscard]] bool canPaste();
 

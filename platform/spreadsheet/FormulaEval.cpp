@@ -718,14 +718,22 @@ private:
             return of(Value(std::move(joined)));
         }
         case FormulaFunction::CountA: {
-            // An argument left out counts as a value (COUNTA(1,) is 2).
+            // An argument left out counts as a value (COUNTA(1,) is 2). A
+            // reference that is an error (#REF! where a deleted cell was, a
+            // cell past the sheet, a sheet the book lacks) is that error,
+            // as in LibreOffice; an error value computed or read from a
+            // cell counts as a value.
             double count = 0;
             for (std::uint32_t k = 0; k < n.count; ++k) {
                 if (isMissing(k)) {
                     ++count;
                     continue;
                 }
+                if (isRefError(f, arg(k)))
+                    return of(Value::error(CellError::Ref));
                 Operand o = eval(f, arg(k), own);
+                if (f.nodes[arg(k)].kind == FormulaNode::Kind::Ref && !o.isArea)
+                    return of(std::move(o.value));  // a sheet the book lacks
                 if (o.isArea) {
                     forEachCell(o.area, [&](const Cell& c) {
                         if (!c.isEmpty())
@@ -745,6 +753,22 @@ private:
             return of(aggregate(f, n, own));
         }
         return wrong;
+    }
+
+    // Whether the node is a reference that is an error: #REF! where a
+    // deleted cell was, a cell past the sheet, or a defined name that
+    // stands for one of them.
+    bool isRefError(const ParsedFormula& f, std::uint32_t index) const
+    {
+        const FormulaNode& n = f.nodes[index];
+        if (n.kind == FormulaNode::Kind::Error)
+            return n.error == CellError::Ref;
+        if (n.kind != FormulaNode::Kind::Name)
+            return false;
+        const NameTable::Entry* e = m_names.find(f.texts[n.index]);
+        if (e == nullptr)
+            return isCellPastSheet(f.texts[n.index]);
+        return e->formula && isRefError(*e->formula, e->formula->root());
     }
 
     // SUM, AVERAGE, MIN and MAX.
@@ -878,18 +902,26 @@ std::int32_t sheetNamed(const std::vector<std::unique_ptr<SheetData>>& sheets, s
     return -1;
 }
 
-NameTable::NameTable(const std::vector<std::unique_ptr<SheetData>>& sheets, const std::vector<DefinedName>& names)
+namespace {
+
+// A defined name read for computing: its formula, the names it uses and
+// the levels it adds where it is used.
+struct ReadName {
+    std::shared_ptr<const ParsedFormula> formula;
+    std::vector<std::string> uses;
+    int state = 0;  // 0 not yet resolved, 1 resolving, 2 resolved
+    int depth = 0;
+    bool valid = false;
+    bool cycle = false;  // on a cycle of names or reaching one
+};
+
+// The names by their upper-cased spelling, each read once and its depth
+// found once, by one walk of the names they use.
+std::unordered_map<std::string, ReadName> readNames(const std::vector<DefinedName>& names)
 {
-    struct Read {
-        std::shared_ptr<const ParsedFormula> formula;
-        std::vector<std::string> uses;
-        int state = 0;  // 0 not yet resolved, 1 resolving, 2 resolved
-        int depth = 0;
-        bool valid = false;
-    };
-    std::unordered_map<std::string, Read> read;
+    std::unordered_map<std::string, ReadName> read;
     for (const DefinedName& n : names) {
-        Read r;
+        ReadName r;
         r.formula = parseFormula(n.refersTo).formula;
         if (r.formula)
             namesUsed(*r.formula, r.uses);
@@ -905,7 +937,7 @@ NameTable::NameTable(const std::vector<std::unique_ptr<SheetData>>& sheets, cons
         start.state = 1;
         while (!stack.empty()) {
             auto& [name, next] = stack.back();
-            Read& r = read[name];
+            ReadName& r = read[name];
             if (r.formula && next < r.uses.size()) {
                 const std::string used = r.uses[next++];
                 const auto it = read.find(used);
@@ -913,8 +945,10 @@ NameTable::NameTable(const std::vector<std::unique_ptr<SheetData>>& sheets, cons
                     continue;  // an unknown name gives #NAME? where it is used
                 if (it->second.state == 1) {
                     // A cycle: every name on the stack from there on is on it.
-                    for (auto& [onStack, ignored] : stack)
+                    for (auto& [onStack, ignored] : stack) {
                         read[onStack].depth = kMaxFormulaDepth + 1;
+                        read[onStack].cycle = true;
+                    }
                     continue;
                 }
                 if (it->second.state == 0) {
@@ -933,6 +967,7 @@ NameTable::NameTable(const std::vector<std::unique_ptr<SheetData>>& sheets, cons
                         continue;
                     if (it->second.state == 2 && !it->second.valid)
                         valid = false;
+                    r.cycle = r.cycle || it->second.cycle;
                     depth = std::max(depth, it->second.depth + r.formula->depth + 1);
                 }
             }
@@ -960,6 +995,60 @@ NameTable::NameTable(const std::vector<std::unique_ptr<SheetData>>& sheets, cons
             }
         }
     }
+    return read;
+}
+
+} // namespace
+
+void NameDepthCheck::read()
+{
+    if (m_read)
+        return;
+    m_read = true;
+    for (const auto& [key, r] : readNames(m_names))
+        if (!r.cycle)
+            m_depths.emplace(key, r.depth);
+}
+
+std::string NameDepthCheck::problem(const ParsedFormula& formula)
+{
+    const auto isName = [](const FormulaNode& n) { return n.kind == FormulaNode::Kind::Name; };
+    if (std::none_of(formula.nodes.begin(), formula.nodes.end(), isName))
+        return {};
+    read();
+    // The levels above each node, from the root down: a node's kids come
+    // before it.
+    std::vector<int> level(formula.nodes.size(), 0);
+    for (std::size_t i = formula.nodes.size(); i-- > 0;) {
+        const FormulaNode& n = formula.nodes[i];
+        if (n.kind == FormulaNode::Kind::Sign || n.kind == FormulaNode::Kind::Chain ||
+            n.kind == FormulaNode::Kind::Call) {
+            for (std::uint32_t k = n.first; k < n.first + n.count; ++k)
+                level[formula.kids[k]] = level[i] + 1;
+        } else if (isName(n)) {
+            const std::string& name = formula.texts[n.index];
+            const auto it = m_depths.find(upperAscii(name));
+            if (it != m_depths.end() && level[i] + it->second > kMaxFormulaDepth)
+                return "The formula nests brackets, functions, operators and the defined name " + name +
+                       " more than " + std::to_string(kMaxFormulaDepth) + " levels deep.";
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> NameDepthCheck::namesTooDeep()
+{
+    read();
+    std::vector<std::string> out;
+    for (const auto& [key, depth] : m_depths)
+        if (depth > kMaxFormulaDepth)
+            out.push_back(key);
+    return out;
+}
+
+NameTable::NameTable(const std::vector<std::unique_ptr<SheetData>>& sheets, const std::vector<DefinedName>& names)
+{
+    std::unordered_map<std::string, ReadName> read = readNames(names);
     for (auto& [key, r] : read) {
         Entry e;
         if (r.valid) {

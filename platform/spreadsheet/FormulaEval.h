@@ -24,7 +24,9 @@
 //   them directly, typed or computed, gives #VALUE!. An argument left out
 //   counts as 0 there (MIN(1,) is 0, AVERAGE(1,) 0.5) and as a value in
 //   COUNTA, which counts every value, errors and texts included, and the
-//   argument left out that an IF chose (COUNTA(IF(0,1,)) is 1); LEFT's
+//   argument left out that an IF chose (COUNTA(IF(0,1,)) is 1), but is
+//   #REF! for a reference that is an error (#REF!, a sheet the book
+//   lacks, a cell past the sheet); LEFT's
 //   count left out is 0. INT floors the value rounded to 15 significant
 //   digits (INT(9/0.00001) is 900000). IF computes only the branch taken and
 //   gives FALSE when the condition fails and no third argument is given.
@@ -97,6 +99,28 @@ public:
 
 private:
     std::unordered_map<std::string, Entry> m_byUpper;
+};
+
+// Why a formula nests too deep through the defined names it uses, as the
+// evaluator counts it: a name adds, where it stands, the levels of its own
+// formula and of the names that formula uses (NameTable::Entry::depth).
+// "" when it does not; names that cannot be read or stand on a cycle of
+// names give #NAME? for that and are no reason here. The names are read at
+// the first formula that uses one, each name's depth found once, and kept
+// for the next formulas: check a batch of formulas with one object, which
+// must not outlive `names`.
+class NameDepthCheck {
+public:
+    explicit NameDepthCheck(const std::vector<DefinedName>& names) : m_names(names) {}
+    [[nodiscard]] std::string problem(const ParsedFormula& formula);
+    // The names (upper-cased) that nest deeper than a formula may on their own.
+    [[nodiscard]] std::vector<std::string> namesTooDeep();
+
+private:
+    void read();
+    const std::vector<DefinedName>& m_names;
+    bool m_read = false;
+    std::unordered_map<std::string, int> m_depths;  // by upper-cased name
 };
 
 // The sheet a reference names: its own (name "") or the first of that name;

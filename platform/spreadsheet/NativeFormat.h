@@ -83,4 +83,13 @@ namespace spreadsheet::detail {
 inline constexpr std::string_view kNativeMagic = "TESSARAY WORKBOOK\t";
 inline constexpr int kNativeVersion = 3;
 
+// Whether the bytes are the start of the signature and nothing more, 9
+// bytes ("TESSARAY ") at least: a workbook of ours cut short in its first
+// line, never a text table. Shorter starts ("TESSARAY") may be a one-cell
+// table.
+[[nodiscard]] constexpr bool isCutNativeSignature(std::string_view bytes) noexcept
+{
+    return bytes.size() >= 9 && bytes.size() < kNativeMagic.size() && kNativeMagic.starts_with(bytes);
+}
+
 } // namespace spreadsheet::detail

@@ -5,6 +5,7 @@
 #include "platform/runtime/Utf8.h"
 #include "platform/spreadsheet/CodePage.h"
 #include "platform/spreadsheet/FileFormats.h"
+#include "platform/spreadsheet/NativeFormat.h"
 #include "platform/spreadsheet/NumberFormat.h"
 #include "platform/spreadsheet/SheetData.h"
 #include "platform/spreadsheet/Workbook.h"
@@ -60,9 +61,21 @@ bool looksLikeText(std::string_view bytes) noexcept
         if (c == 0x7F)
             return false;
     }
-    // The first bytes of a compound file and nothing more (0xD0 alone, say)
-    // are a workbook cut short, not Windows-1252 text.
-    return !isCutCompoundSignature(bytes);
+    // The first bytes of a compound file or of our signature line and
+    // nothing more (0xD0 alone, "TESSARAY WORK") are a workbook cut short,
+    // not text.
+    if (isCutCompoundSignature(bytes) || isCutNativeSignature(bytes))
+        return false;
+    // A UTF-16 byte-order mark stands before no 8-bit text: its two bytes
+    // (after a UTF-8 mark or not), or after a UTF-8 mark the two characters
+    // they are in Latin-1 ("ÿþ"), make a damaged page or table, not one to
+    // read as it is.
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+        if (bytes.starts_with("\xC3\xBF\xC3\xBE") || bytes.starts_with("\xC3\xBE\xC3\xBF"))
+            return false;
+    }
+    return !bytes.starts_with("\xFF\xFE") && !bytes.starts_with("\xFE\xFF");
 }
 
 void readText(std::string_view bytes, Workbook& into, std::vector<LeftOut>* leftOut)

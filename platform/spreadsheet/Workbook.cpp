@@ -5,6 +5,7 @@
 
 #include "platform/errors/Error.h"
 #include "platform/spreadsheet/FormulaEngine.h"
+#include "platform/spreadsheet/FormulaEval.h"
 #include "platform/spreadsheet/FormulaParser.h"
 #include "platform/spreadsheet/NumberFormat.h"
 #include "platform/spreadsheet/ObjectGeometry.h"
@@ -465,20 +466,28 @@ void Workbook::setCellEntry(std::int32_t sheet, std::int32_t row, std::int32_t c
 
 namespace {
 
-// Why a formula (with or without "=") nests too deep or runs too long to
-// be computed; "" when it does not. A text too long is answered before it
-// is read.
-std::string formulaSizeProblem(std::string_view formula)
+// Why a formula (with or without "=") nests too deep, through the defined
+// names it uses too, or runs too long to be computed; "" when it does not.
+// A text too long is answered before it is read.
+std::string formulaSizeProblem(std::string_view formula, detail::NameDepthCheck& names)
 {
     const detail::FormulaParseResult parsed = detail::parseFormula(stripEquals(formula));
-    return parsed.tooLarge ? parsed.problem : std::string();
+    if (parsed.tooLarge)
+        return parsed.problem;
+    return parsed.formula ? names.problem(*parsed.formula) : std::string();
 }
 
 } // namespace
 
-void Workbook::checkFormulaSize(std::string_view formula, const char* source)
+void Workbook::checkFormulaSize(std::string_view formula, const char* source) const
 {
-    if (const std::string problem = formulaSizeProblem(formula); !problem.empty())
+    detail::NameDepthCheck names(m_names);
+    checkFormulaSize(formula, source, names);
+}
+
+void Workbook::checkFormulaSize(std::string_view formula, const char* source, detail::NameDepthCheck& names) const
+{
+    if (const std::string problem = formulaSizeProblem(formula, names); !problem.empty())
         throw platform::Error(platform::err::InvalidCall, source,
                               std::string(kFormulaTooLarge) + problem + " Split it over several cells or names.");
 }
@@ -638,11 +647,12 @@ void Workbook::setClip(std::string_view text)
     // were; the rest is pasted and the refusal counts them.
     std::int32_t refused = 0;
     std::string problem;
+    detail::NameDepthCheck names(m_names);
     auto put = [&] {
         if (row <= kMaxRows && col <= kMaxCols) {
             std::string tooLarge;
             if (isFormulaEntry(m_active, row, col, field))
-                tooLarge = formulaSizeProblem(field);
+                tooLarge = formulaSizeProblem(field, names);
             if (tooLarge.empty()) {
                 setCellEntry(m_active, row, col, field);
             } else {

@@ -55,6 +55,7 @@ namespace detail {
 struct SheetData;
 class FormulaGraph;
 struct CellKey;
+class NameDepthCheck;
 }
 
 // Type of a cell as the program tests it: 0 empty, 1 number, 2 text,
@@ -151,8 +152,9 @@ public:
     // As setCellEntry, for what the user enters into one cell (typing, the
     // formula bar): a formula shows its result at once even while
     // recalculation is off; only the formulas that depend on it wait.
-    // A formula nested deeper or longer than a formula may be is refused
-    // with error 5 saying so (isFormulaRefusal), the cell left as it was;
+    // A formula nested deeper, through the defined names it uses too, or
+    // longer than a formula may be is refused with error 5 saying so
+    // (isFormulaRefusal), the cell left as it was;
     // set any other way (a file, a paste) it shows #NAME?.
     void enterCell(std::int32_t sheet, std::int32_t row, std::int32_t col, std::string_view text);
     // How that refusal begins.
@@ -332,7 +334,8 @@ public:
     [[nodiscard]] bool hasDataBeside(const RangeRef& block, bool byRows) const;
 
     // Finding a text in the active sheet: in each cell's entry text (the
-    // formula with "=", or the value as shown).
+    // formula with "=", a text as the cell holds it, or any other value as
+    // shown). A replacement in a text leaves a text.
     struct FindOptions {
         bool matchCase = false;
         bool wholeCell = false;  // the whole entry, not a part of it
@@ -464,8 +467,9 @@ public:
     // spelling and the new text. refersTo is a reference or formula with or
     // without "="; references without a sheet get the active sheet's name
     // ("$A$1" on Sheet1 becomes "Sheet1!$A$1"). Error 380 (with the reason)
-    // for an invalid name (see DefinedName.h) or a text the formula engine
-    // cannot read.
+    // for an invalid name (see DefinedName.h), a text the formula engine
+    // cannot read, or a text after which this name or one using it would
+    // nest deeper than a formula may (NameDepthCheck).
     void setDefinedName(std::string_view name, std::string_view refersTo);
     // Formulas that use the name show #NAME? from then on. Error 9 when no
     // such name is defined.
@@ -544,12 +548,16 @@ public:
     void markFormulasDirty() noexcept { m_dirty = true; }
 
 private:
-    // Refuses (error 5, isFormulaRefusal) a formula that nests too deep or
-    // runs too long to be computed.
-    static void checkFormulaSize(std::string_view formula, const char* source);
+    // Refuses (error 5, isFormulaRefusal) a formula that nests too deep,
+    // through its defined names too, or runs too long to be computed. A
+    // batch of checks reads the names once through one `names`.
+    void checkFormulaSize(std::string_view formula, const char* source) const;
+    void checkFormulaSize(std::string_view formula, const char* source, detail::NameDepthCheck& names) const;
     // The cell's entry with the matches replaced; nothing when it has none.
     [[nodiscard]] std::optional<std::string> replacedEntry(std::int32_t row, std::int32_t col, std::string_view what,
                                                            std::string_view with, const FindOptions& options) const;
+    // The text Find searches in a cell of the active sheet (findCell).
+    [[nodiscard]] std::string searchedText(std::int32_t row, std::int32_t col) const;
     // What reading a value needs: up-to-date results under automatic
     // recalculation, the results as they stand otherwise.
     void calculateIfAutomatic() const;

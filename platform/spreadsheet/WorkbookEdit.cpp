@@ -9,6 +9,8 @@
 #include <tuple>
 
 #include "platform/errors/Error.h"
+#include "platform/spreadsheet/FormulaEval.h"
+#include "platform/spreadsheet/NumberFormat.h"
 #include "platform/spreadsheet/SheetData.h"
 #include "platform/spreadsheet/TextOrder.h"
 #include "platform/spreadsheet/Workbook.h"
@@ -425,7 +427,7 @@ std::optional<std::pair<std::int32_t, std::int32_t>> Workbook::findCell(std::str
         const Cell* cell = active().find(r, c);
         if (!cell || cannotMatch(*cell, numbersCanMatch))
             continue;
-        if (!matches(cellEntryText(m_active, r, c), what, options).empty())
+        if (!matches(searchedText(r, c), what, options).empty())
             return std::make_pair(r, c);
     }
     return std::nullopt;
@@ -434,10 +436,15 @@ std::optional<std::pair<std::int32_t, std::int32_t>> Workbook::findCell(std::str
 std::optional<std::string> Workbook::replacedEntry(std::int32_t row, std::int32_t col, std::string_view what,
                                                    std::string_view with, const FindOptions& options) const
 {
-    const std::string entry = cellEntryText(m_active, row, col);
+    const std::string entry = searchedText(row, col);
     const std::vector<std::size_t> hits = matches(entry, what, options);
     if (hits.empty())
         return std::nullopt;
+    // A text stays a text: its new entry begins with the apostrophe that
+    // says so (a cell formatted as Text keeps any entry as a text).
+    const Cell* cell = active().find(row, col);
+    const bool text = cell && !cell->isFormula() && cell->valueKind() == ValueKind::Text &&
+                      !isTextFormat(sheetFormat(m_active).format(row, col).numberFormat);
     std::string out;
     std::size_t from = 0;
     const std::size_t length = options.wholeCell ? entry.size() : what.size();
@@ -447,7 +454,17 @@ std::optional<std::string> Workbook::replacedEntry(std::int32_t row, std::int32_
         from = at + length;
     }
     out.append(entry, from, std::string::npos);
+    if (text && !out.empty())
+        out.insert(out.begin(), '\'');
     return out;
+}
+
+std::string Workbook::searchedText(std::int32_t row, std::int32_t col) const
+{
+    const Cell* cell = active().find(row, col);
+    if (cell && !cell->isFormula() && cell->valueKind() == ValueKind::Text)
+        return cell->value().text();
+    return cellEntryText(m_active, row, col);
 }
 
 bool Workbook::replaceInCell(std::int32_t row, std::int32_t col, std::string_view what, std::string_view with,
@@ -474,6 +491,7 @@ std::int32_t Workbook::replaceAll(std::string_view what, std::string_view with, 
     // The cells that match with their new entries, all refused at once when
     // one is locked or would hold a formula too large to enter.
     std::vector<std::tuple<std::int32_t, std::int32_t, std::string>> hits;
+    detail::NameDepthCheck names(m_names);
     for (std::int32_t r = 1; r <= lastRow; ++r)
         for (std::int32_t c = 1; c <= lastCol; ++c) {
             const Cell* cell = active().find(r, c);
@@ -482,7 +500,7 @@ std::int32_t Workbook::replaceAll(std::string_view what, std::string_view with, 
             if (std::optional<std::string> out = replacedEntry(r, c, what, with, options)) {
                 checkUnlocked(m_active, RangeRef{r, c, r, c}, "replaceAll");
                 if (isFormulaEntry(m_active, r, c, *out))
-                    checkFormulaSize(*out, "replaceAll");
+                    checkFormulaSize(*out, "replaceAll", names);
                 hits.emplace_back(r, c, std::move(*out));
             }
         }

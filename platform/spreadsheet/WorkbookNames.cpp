@@ -4,6 +4,7 @@
 #include "platform/spreadsheet/CellRef.h"
 #include "platform/spreadsheet/DefinedName.h"
 #include "platform/spreadsheet/FormulaEngine.h"
+#include "platform/spreadsheet/FormulaEval.h"
 #include "platform/spreadsheet/FormulaParser.h"
 #include "platform/spreadsheet/SheetData.h"
 #include "platform/spreadsheet/Workbook.h"
@@ -64,6 +65,32 @@ std::string sheetRefProblem(std::string_view text, const std::vector<std::string
     return {};
 }
 
+// Refuses a definition of `key` after which it, or a name that uses it,
+// would nest deeper than a formula may (names already too deep, as a file
+// may bring them, are let be).
+void refuseNamesTooDeep(const std::vector<DefinedName>& before, const std::vector<DefinedName>& after,
+                        const std::string& key)
+{
+    detail::NameDepthCheck check(after);
+    const std::vector<std::string> tooDeep = check.namesTooDeep();
+    if (tooDeep.empty())
+        return;
+    const std::string nests = " more than " + std::to_string(detail::kMaxFormulaDepth) +
+                              " levels deep with the brackets, functions, operators and names it uses.";
+    const auto isKey = [&](const std::string& upper) { return sameDefinedName(upper, key); };
+    if (std::any_of(tooDeep.begin(), tooDeep.end(), isKey))
+        refuse("Refers to: the formula would nest" + nests);
+    // Which of them this definition made too deep: those that were not before.
+    detail::NameDepthCheck old(before);
+    const std::vector<std::string> wereTooDeep = old.namesTooDeep();
+    for (const DefinedName& n : after) {
+        const auto same = [&](const std::string& upper) { return sameDefinedName(upper, n.name); };
+        if (std::any_of(tooDeep.begin(), tooDeep.end(), same) &&
+            std::none_of(wereTooDeep.begin(), wereTooDeep.end(), same))
+            refuse("Refers to: the name " + n.name + ", which uses this name, would then nest" + nests);
+    }
+}
+
 } // namespace
 
 std::string definedNameProblem(std::string_view name)
@@ -119,13 +146,21 @@ void Workbook::setDefinedName(std::string_view name, std::string_view refersTo)
         sheetNames.push_back(s->name);
     if (const std::string problem = sheetRefProblem(text, sheetNames); !problem.empty())
         refuse(problem);
+    if (detail::FormulaParseResult parsed = detail::parseFormula(text); parsed.tooLarge) {
+        if (!parsed.problem.empty() && isLetter(parsed.problem[0]))
+            parsed.problem[0] = static_cast<char>(parsed.problem[0] | 0x20);  // after "Refers to:"
+        refuse("Refers to: " + parsed.problem);
+    }
     if (!detail::engineParses(text, sheetNames))
         refuse("\"" + text + "\" is not a reference or formula that a name can stand for.");
-    const auto it = std::find_if(m_names.begin(), m_names.end(), [&](const DefinedName& n) { return sameDefinedName(n.name, key); });
-    if (it == m_names.end())
-        m_names.push_back(DefinedName{key, std::move(text)});
+    std::vector<DefinedName> names = m_names;
+    const auto it = std::find_if(names.begin(), names.end(), [&](const DefinedName& n) { return sameDefinedName(n.name, key); });
+    if (it == names.end())
+        names.push_back(DefinedName{key, std::move(text)});
     else
         *it = DefinedName{key, std::move(text)};
+    refuseNamesTooDeep(m_names, names, key);
+    m_names = std::move(names);
     m_dirty = true;
     touch();
 }

@@ -397,9 +397,11 @@ bool SSMDIOpenFile(shell::WorkbookHost& host, std::string& path)
     try {
         std::string bytes = FileUtil::ReadFileAll(path);
         // The program's own workbook format is plain text too: it goes to the
-        // workbook reader by its header line.
+        // workbook reader by its header line, and so does a file of ours cut
+        // short inside that line, which the reader refuses.
         const bool native = bytes.compare(0, spreadsheet::detail::kNativeMagic.size(),
-                                          spreadsheet::detail::kNativeMagic) == 0;
+                                          spreadsheet::detail::kNativeMagic) == 0 ||
+                            spreadsheet::detail::isCutNativeSignature(bytes);
         // A page we wrote is no workbook: the workbook reader refuses it.
         if (!native && !spreadsheet::looksLikeHtml(bytes) && StrUtil::IsAsciiHead(bytes, kAsciiHeadLength)) {
             loadText(host, std::move(bytes), leftOut);

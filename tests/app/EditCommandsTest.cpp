@@ -195,6 +195,23 @@ TEST_F(EditWindow, PasteTransposedTurnsAColumnIntoARow)
     trigger("mnuEditPasteTranspos");
     EXPECT_EQ(row(1, 3, 8), (std::vector<Value>{Value(1.0), Value(2.0), Value(3.0), Value(4.0), Value(5.0),
                                                 Value("keep")}));
+
+    // Every paste keeps each cell's kind and text exactly as copied.
+    const char* typed[] = {"'0042", "'12", "'TRUE"};
+    for (int k = 0; k < 3; ++k)
+        book().enterCell(1, 11 + k, 1, typed[k]);
+    put(14, 1, Value("'t Hooft"));
+    const std::vector<Value> texts{Value("0042"), Value("12"), Value("TRUE"), Value("'t Hooft")};
+    select("A11:A14");
+    trigger("mnuEditCopy");
+    for (const char* item : {"mnuEditPast", "mnuEditPasteAll", "mnuEditPasteFormula", "mnuEditPasteValue"}) {
+        select("C11");
+        trigger(item);
+        EXPECT_EQ((std::vector<Value>{at(11, 3), at(12, 3), at(13, 3), at(14, 3)}), texts) << item;
+    }
+    select("C20");
+    trigger("mnuEditPasteTranspos");
+    EXPECT_EQ(row(20, 3, 6), texts);
 }
 
 TEST_F(EditWindow, FillClearDeleteAndDeleteSheet)

@@ -396,6 +396,12 @@ TEST_F(WorkbookWindow, UnloadableFileShowsItsMessageAndLeavesNoWindow)
         {"markedbe.htm", spreadsheet::FileType::None, "\xC3\xBE\xC3\xBF"},
         {"cut.xls", spreadsheet::FileType::None, nullptr, "\xD0"},  // the first byte of a compound file
         {"cut2.xls", spreadsheet::FileType::None, nullptr, "\xD0\xCF"},
+        {"bommarked.htm", spreadsheet::FileType::None, "\xEF\xBB\xBF\xFF\xFE"},  // a UTF-8 mark, then UTF-16's
+        {"bomchars.htm", spreadsheet::FileType::None, "\xEF\xBB\xBF\xC3\xBF\xC3\xBE"},
+        {"rawmark.txt", spreadsheet::FileType::None, nullptr, "\xFF\xFEgene\t1\r\n"},
+        {"rawmarkbe.txt", spreadsheet::FileType::None, nullptr, "\xFE\xFFgene\t1\r\n"},
+        {"cut9.vts", spreadsheet::FileType::None, nullptr, "TESSARAY "},  // our signature line cut short
+        {"cut17.vts", spreadsheet::FileType::None, nullptr, "TESSARAY WORKBOOK"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -425,7 +431,7 @@ TEST_F(WorkbookWindow, UnloadableFileShowsItsMessageAndLeavesNoWindow)
 // A text table whose first cell only looks like a tag opens as a table.
 TEST_F(WorkbookWindow, ATextTableWhoseFirstCellLooksLikeATagOpensAsATable)
 {
-    for (const char* first : {"<b>", "<!--x", "<trend>"}) {
+    for (const char* first : {"<b>", "<!--x", "<trend>", "TESSARAY"}) {
         SCOPED_TRACE(first);
         boxes.clear();
         const std::string p = file("tag.txt", std::string(first) + "\t1.5\r\ngene\t2\r\n");

@@ -903,6 +903,12 @@ const Allowed kAllowed[] = {
              return false;
          return !theirs.isText() || withoutNumberParts(ours.value.text()) == withoutNumberParts(theirs.text());
      }},
+    {"#REF! written in a formula is a reference that no longer exists",
+     "#REF! written in a formula is a reference that no longer exists, as a deleted one is written, so that "
+     "=COUNTA(#REF!) shows #REF!, where LibreOffice counts a written #REF! as one value",
+     [](const std::string& f, const Ours& ours, const Value&) {
+         return has(f, "COUNTA(") && has(f, "#REF!") && ours.value == Value::error(CellError::Ref);
+     }},
     {"of two failing operands, the left one's error shows",
      "Where both operands of an operator fail and a COUNTA is computed between the two, the cell shows the left "
      "one's error, where LibreOffice shows the right one's",

@@ -192,7 +192,10 @@ TEST(FormulaRules, EachRuleGivesWhatLibreOfficeGives)
         {"a range past the last row", "=SUM(A1:A16385)", err(CellError::Ref)},
         {"another sheet's cell past the last row", "=Sheet1!A16385", err(CellError::Ref)},
         {"a marked reference past the last column", "=$IW$1", err(CellError::Ref)},
-        {"COUNTA: a range past the last row counts as one error", "=COUNTA(A16384:A16385)", Value(1)},
+        {"COUNTA: a range past the last row", "=COUNTA(A16384:A16385)", err(CellError::Ref)},
+        {"COUNTA: a deleted reference", "=COUNTA(1,#REF!)", err(CellError::Ref)},
+        {"COUNTA: a sheet the book lacks", "=COUNTA(Sheet9!A1)", err(CellError::Ref)},
+        {"COUNTA: a computed #REF! and a written error count", "=COUNTA(-#REF!,#N/A)", Value(2)},
         {"a cell's error before a written one", "=A8+#N/A", err(CellError::Div0)},
         {"a written error before a cell's", "=#N/A+A8", err(CellError::NA)},
         {"a computed error before a written one", "=#N/A+(1/0)", err(CellError::Div0)},
@@ -895,21 +898,28 @@ TEST(FormulaRules, TheDeepestFormulasAndNamesComputeOnASmallStack)
         Workbook wb;
         // Deep holds 100 calls: 101 levels with the name itself.
         wb.setDefinedName("Deep", nested("SUM(", "1", ")", 100));
+        const auto step = [](int i) { return "Step" + std::to_string(i); };
         wb.setDefinedName("Step1", "1");
-        for (int i = 2; i <= 1500; ++i)
-            wb.setDefinedName("Step" + std::to_string(i), "Step" + std::to_string(i - 1) + "+1");
+        for (int i = 2; i <= kMax / 2; ++i)
+            wb.setDefinedName(step(i), step(i - 1) + "+1");
+        // One step more, or a deeper first step, is refused when defined; a file brings them all.
+        std::string said;
+        EXPECT_EQ(testsupport::errorNumber([&] { wb.setDefinedName(step(129), "Step128+1"); }, nullptr, &said), 380);
+        EXPECT_NE(said.find("256 levels deep"), std::string::npos) << said;
+        EXPECT_EQ(testsupport::errorNumber([&] { wb.setDefinedName("Step1", "(1)+0*1"); }, nullptr, &said), 380);
+        EXPECT_NE(said.find("the name Step128, which uses this name"), std::string::npos) << said;
+        std::vector<spreadsheet::DefinedName> names = wb.definedNames();
+        for (int i = kMax / 2 + 1; i <= 1500; ++i)
+            names.push_back({step(i), step(i - 1) + "+1"});
+        wb.replaceDefinedNames(std::move(names));
+        EXPECT_EQ(testsupport::errorNumber([&] { wb.enterCell(1, 1, 5, "=IF(1,STEP129)"); }, nullptr, &said), 5);
+        EXPECT_NE(said.find("the defined name STEP129 more than 256 levels deep"), std::string::npos) << said;
         std::int32_t row = 1;
         for (const Row& r : rows) {
             wb.enterCell(1, row, 1, "=" + r.formula(kMax));
             EXPECT_EQ(wb.cellValue(1, row, 1), r.value) << r.what;
             const std::string deeper = "=" + r.formula(kMax + 1);
-            if (std::string_view(r.what).starts_with("a deep name")) {
-                // The name's depth counts only when the formula is computed.
-                wb.enterCell(1, row, 2, deeper);
-                EXPECT_EQ(wb.cellValue(1, row, 2), Value::error(CellError::Name)) << r.what;
-            } else {
-                EXPECT_EQ(testsupport::errorNumber([&] { wb.enterCell(1, row, 2, deeper); }), 5) << r.what;
-            }
+            EXPECT_EQ(testsupport::errorNumber([&] { wb.enterCell(1, row, 2, deeper); }), 5) << r.what;
             wb.setCellFormula(1, row, 3, deeper);
             EXPECT_EQ(wb.cellValue(1, row, 3), Value::error(CellError::Name)) << r.what;
             ++row;

@@ -148,6 +148,10 @@ TEST_F(GridCommandsTest, AFormulaTooDeepToComputeIsRefusedWithItsMessage)
     wb.setCellValue(1, 3, 3, Value(8.0));
     const std::string deep = "=" + std::string(1200, '(') + "1" + std::string(1200, ')');
     const std::string megabyte = "=" + std::string(1 << 20, '1');
+    std::string signs;
+    for (int i = 0; i < 255; ++i)
+        signs += "-(";
+    wb.setDefinedName("Deep", signs + "1" + std::string(255, ')'));  // 256 levels with the name
     QLineEdit* bar = widget->findChild<QLineEdit*>();
     ASSERT_NE(bar, nullptr);
     const auto paste = [&](const std::string& text) {
@@ -185,6 +189,7 @@ TEST_F(GridCommandsTest, AFormulaTooDeepToComputeIsRefusedWithItsMessage)
          }, Workbook::kFormulaTooLarge},
         {"Ctrl+V of a deep formula", [&] { paste(deep); }, Workbook::kFormulasTooLarge},
         {"Ctrl+V of a formula of a megabyte", [&] { paste(megabyte); }, Workbook::kFormulasTooLarge},
+        {"Ctrl+V of a name too deep where it stands", [&] { paste("=-(Deep)"); }, Workbook::kFormulasTooLarge},
     };
     for (const Row& r : rows) {
         platform::ScriptedDialogs boxes;

@@ -143,7 +143,9 @@ TEST_F(InsertDialogs, BadNamesAndTextsAreExplainedAndNotDefined)
         const char* refersTo;
         const char* says;
     };
+    const std::string deep = "=" + std::string(300, '(') + "1" + std::string(300, ')');
     const Row rows[] = {
+        {"Deep", deep.c_str(), "Refers to: the formula nests brackets, functions and operators more than 256"},
         {"B2", "=1", "cell reference"},
         {"2nd", "=1", "begin with a letter"},
         {"my name", "=1", "letters, digits"},

@@ -400,6 +400,23 @@ TEST(WorkbookFind, ReplaceAllChangesEveryMatchAndKeepsKinds)
     EXPECT_EQ(rowTexts(wb, 2, 1, 3), (std::vector<std::string>{"=1+1", "=2+1", "'12"}));
     EXPECT_EQ(wb.replaceAll("12", "13", o), 1);
     EXPECT_EQ(wb.cellValue(1, 2, 3), Value("13"));
+
+    // Whole cells: a text is found and replaced as the cell holds it, and stays a text.
+    fill(wb, 3, 1, {{"'12", "'TRUE", "=Deep"}});
+    wb.setCellValue(1, 3, 4, Value("'t Hooft"));
+    o.wholeCell = true;
+    EXPECT_EQ(wb.findCell("true", 3, 1, o), std::make_optional(std::make_pair(3, 2)));
+    EXPECT_EQ(wb.findCell("'T HOOFT", 3, 1, o), std::make_optional(std::make_pair(3, 4)));
+    EXPECT_EQ(wb.replaceAll("12", "13", o), 1);
+    EXPECT_EQ(wb.replaceAll("'t Hooft", "'t Hoofd", o), 1);
+    EXPECT_EQ(wb.cellValue(1, 3, 1), Value("13"));
+    EXPECT_EQ(wb.cellValue(1, 3, 4), Value("'t Hoofd"));
+    // A name too deep where the replacement puts it is refused as a deep formula is.
+    std::string sums;
+    for (int i = 0; i < 250; ++i)
+        sums += "SUM(";
+    wb.setDefinedName("Deep", sums + "1" + std::string(250, ')'));  // 251 levels with the name
+    EXPECT_EQ(testsupport::errorNumber([&] { (void)wb.replaceAll("=Deep", "=-(-(-(-(-(-(Deep))))))", o); }), 5);
 }
 
 } // namespace

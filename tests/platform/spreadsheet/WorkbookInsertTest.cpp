@@ -196,6 +196,7 @@ TEST(WorkbookDeleteCells, ReferencesFollowTheCellsThatMoveUpAndDeletedOnesBecome
         {"a range below the deleted cells moves up", "SUM(B5:C6)", "SUM(B3:C4)", 230.0},
         {"a range reaching beyond the columns keeps its cells", "SUM(A2:C6)", "SUM(A2:C6)", 520.0},
         {"a range of deleted cells only", "SUM(B2:C3)", "SUM(#REF!)", std::nullopt},
+        {"a count of deleted cells only", "COUNTA(B2:$C$3)", "COUNTA(#REF!)", std::nullopt},
         {"a range to the end of the sheet", "SUM(C1:C16384)", "SUM(C1:C16382)", 172.0},
     };
     for (const Row& row : rows) {
