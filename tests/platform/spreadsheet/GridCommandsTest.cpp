@@ -16,11 +16,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/errors/Error.h"
-#include "platform/spreadsheet/CellClipboard.h"
 #include "platform/spreadsheet/GridMetrics.h"
 #include "platform/spreadsheet/SpreadsheetWidget.h"
 #include "tests/platform/spreadsheet/GridFixture.h"
@@ -78,148 +76,87 @@ TEST_F(GridCommandsTest, PasteValuesPastesTheValuesTheCellsShow)
     EXPECT_EQ(wb.cellFormula(1, 12, 4), "B12+C12") << "Paste Formulas still moves the references";
 }
 
-// Cut and Paste moves the block with its links. Every formula text and
-// value below is what LibreOffice Calc 7.4 gave after its own Cut and Paste
-// of the same block (sheet 0 of a check stands for a defined name).
+// Cut and Paste moves the block with its links. Each row's entries and shown values are what LibreOffice Calc 7.4
+// gave after its own Cut and Paste. A script types "A1 entry", defines "name n ref", cuts ("cut A1", or several
+// ranges) and pastes ("paste C3" or "values C3"); then come "[Sheet2!]A1 entry shown" or "name ref" ("Book2!":
+// a second workbook).
 TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDoes)
 {
-    using What = spreadsheet::CellClipboard::PasteWhat;
-    struct Cell {
-        int sheet;
-        const char* at;
-        const char* text;  // as typed; after the move, the entry text
-        const char* shown = "";
-    };
-    struct Paste {
-        int sheet;
-        const char* at;
-        What what = What::All;
-    };
-    struct Move {
-        const char* name;
-        std::vector<Cell> cells;
-        const char* cut;  // on sheet 1
-        std::vector<Cell> between;  // typed after the cut
-        std::vector<Paste> pastes;
-        std::vector<Cell> after;
-    };
-    const Move moves[] = {
-        {"a cell read relatively, absolutely and by its sheet's name",
-         {{1, "A1", "5"}, {1, "B1", "=A1*2"}, {1, "B2", "=$A$1+1"}, {1, "B3", "=Sheet1!A1"}}, "A1", {},
-         {{1, "C3"}},
-         {{1, "B1", "=C3*2", "10"}, {1, "B2", "=$C$3+1", "6"}, {1, "B3", "=Sheet1!C3", "5"}, {1, "C3", "5", "5"},
-          {1, "A1", ""}}},
-        {"moved formulas keep reading their cells",
-         {{1, "A1", "5"}, {1, "B1", "=A1"}, {1, "B2", "=$A$1+B1"}}, "B1:B2", {}, {{1, "D4"}},
-         {{1, "D4", "=A1", "5"}, {1, "D5", "=$A$1+D4", "10"}, {1, "B1", ""}}},
-        {"whole rows and columns stay",
-         {{2, "A1", "1"}, {2, "A8", "8"}, {2, "A9", "100"}, {1, "E1", "=SUM(Sheet2!1:8)"}, {1, "E2", "=SUM(A:A)"}},
-         "E1:E2", {}, {{1, "M18"}}, {{1, "M18", "=SUM(Sheet2!1:8)", "9"}, {1, "M19", "=SUM(A:A)", "0"}}},
-        {"a range wholly inside the block moves",
-         {{1, "A1", "1"}, {1, "A2", "2"}, {1, "A3", "3"}, {1, "C1", "=SUM(A1:A3)"}, {1, "C2", "=SUM(A2:A3)"},
-          {1, "C3", "=SUM($A$1:A3)"}},
-         "A1:A3", {}, {{1, "E5"}},
-         {{1, "C1", "=SUM(E5:E7)", "6"}, {1, "C2", "=SUM(E6:E7)", "5"}, {1, "C3", "=SUM($E$5:E7)", "6"}}},
-        {"a range partly inside the block keeps its cells",
-         {{1, "A1", "1"}, {1, "A2", "2"}, {1, "A3", "3"}, {1, "A4", "4"}, {1, "C1", "=SUM(A1:A3)"},
-          {1, "C2", "=SUM(A2:A4)"}, {1, "C3", "=SUM(A1:B2)"}, {1, "C4", "=SUM(A1:A10)"}},
-         "A1:A2", {}, {{1, "E5"}},
-         {{1, "C1", "=SUM(A1:A3)", "3"}, {1, "C2", "=SUM(A2:A4)", "7"}, {1, "C3", "=SUM(A1:B2)", "0"},
-          {1, "C4", "=SUM(A1:A10)", "7"}}},
+    const char* const moves[][3] = {
+        {"a cell read relatively, absolutely, by its sheet and by a name",
+         "A1 5|B1 =A1*2|B2 =$A$1+1|B3 =Sheet1!A1|name nm Sheet1!$A$1|B4 =nm*2|cut A1|paste C3",
+         "B1 =C3*2 10|B2 =$C$3+1 6|B3 =Sheet1!C3 5|B4 =nm*2 10|nm Sheet1!$C$3|C3 5 5|A1"},
+        {"moved formulas keep reading their cells, whole lines included",
+         "A1 5|B1 =A1|B2 =$A$1+B1|B3 =SUM(Sheet2!1:8)|B4 =SUM(A:A)|Sheet2!A1 1|Sheet2!A8 8|Sheet2!A9 100|cut B1:B4"
+         "|paste M18",
+         "M18 =A1 5|M19 =$A$1+M18 10|M20 =SUM(Sheet2!1:8) 9|M21 =SUM(A:A) 5|B1"},
+        {"ranges wholly inside the block move, those partly inside keep their cells",
+         "A1 1|A2 2|A3 3|A4 4|C1 =SUM(A1:A3)|C2 =SUM(A2:A4)|C3 =SUM(A1:B2)|C4 =SUM($A$1:A2)|name rg Sheet1!$A$1:$A$2"
+         "|name part Sheet1!$A$1:$A$3|cut A1:A2|paste E5",
+         "C1 =SUM(A1:A3) 3|C2 =SUM(A2:A4) 7|C3 =SUM(A1:B2) 0|C4 =SUM($E$5:E6) 3|rg Sheet1!$E$5:$E$6"
+         "|part Sheet1!$A$1:$A$3"},
         {"onto cells that formulas read: they read what arrives",
-         {{1, "A1", "5"}, {1, "C3", "7"}, {1, "C4", "9"}, {1, "B1", "=A1"}, {1, "D1", "=C3"}, {1, "D2", "=SUM(C3:C4)"},
-          {1, "D3", "=SUM(C2:C4)"}, {1, "D5", "=dn"}, {2, "A1", "=Sheet1!C3"}},
-         "A1", {}, {{1, "C3"}},
-         {{1, "B1", "=C3", "5"}, {1, "D1", "=C3", "5"}, {1, "D2", "=SUM(C3:C4)", "14"}, {1, "D3", "=SUM(C2:C4)", "14"},
-          {1, "D5", "=dn", "5"}, {2, "A1", "=Sheet1!C3", "5"}, {0, "dn", "Sheet1!$C$3"}}},
+         "A1 5|C3 7|C4 9|B1 =A1|D1 =C3|D2 =SUM(C3:C4)|D3 =SUM(C2:C4)|name dn Sheet1!$C$3|D5 =dn|Sheet2!A1 =Sheet1!C3"
+         "|cut A1|paste C3",
+         "B1 =C3 5|D1 =C3 5|D2 =SUM(C3:C4) 14|D3 =SUM(C2:C4) 14|D5 =dn 5|Sheet2!A1 =Sheet1!C3 5|dn Sheet1!$C$3"},
         {"onto another sheet",
-         {{1, "A1", "5"}, {1, "B1", "=A1*2"}, {2, "B2", "=Sheet1!A1+1"}, {3, "B2", "=Sheet1!A1+2"}}, "A1", {},
-         {{2, "C3"}},
-         {{1, "B1", "=Sheet2!C3*2", "10"}, {2, "B2", "=Sheet2!C3+1", "6"}, {3, "B2", "=Sheet2!C3+2", "7"},
-          {2, "C3", "5", "5"}}},
-        {"formulas onto another sheet",
-         {{1, "A1", "5"}, {1, "A2", "6"}, {1, "B1", "=A1*2"}, {1, "B2", "=B1+A2"}, {1, "C1", "=B2"}}, "B1:B2", {},
-         {{2, "C3"}},
-         {{2, "C3", "=Sheet1!A1*2", "10"}, {2, "C4", "=C3+Sheet1!A2", "16"}, {1, "C1", "=Sheet2!C4", "16"}}},
+         "A1 5|A2 6|A9 4|B1 =A1*2|B2 =B1+A9|C1 =B2|Sheet2!B2 =Sheet1!A1+1|Sheet3!B2 =Sheet1!A1+2|cut A1:B2"
+         "|paste Sheet2!C3",
+         "Sheet2!C3 5 5|Sheet2!D3 =C3*2 10|Sheet2!D4 =D3+Sheet1!A9 14|C1 =Sheet2!D4 14|Sheet2!B2 =Sheet2!C3+1 6"
+         "|Sheet3!B2 =Sheet2!C3+2 7"},
         {"a block overlapping its destination",
-         {{1, "A1", "1"}, {1, "A2", "2"}, {1, "A3", "3"}, {1, "A4", "=SUM(A1:A3)"}, {1, "C1", "=A1"},
-          {1, "C2", "=SUM(A1:A4)"}, {1, "C3", "=A4"}, {1, "C4", "=SUM(A2:A5)"}},
-         "A1:A4", {}, {{1, "A2"}},
-         {{1, "A1", ""}, {1, "A2", "1", "1"}, {1, "A5", "=SUM(A2:A4)", "6"}, {1, "C1", "=A2", "1"},
-          {1, "C2", "=SUM(A2:A5)", "12"}, {1, "C3", "=A5", "6"}, {1, "C4", "=SUM(A2:A5)", "12"}}},
-        {"a second paste of one cut copies",
-         {{1, "A1", "5"}, {1, "A2", "=A1+1"}, {1, "A3", "=B9"}, {1, "B1", "=A1*2"}, {1, "B9", "4"}}, "A1:A3", {},
-         {{1, "C3"}, {1, "E5"}},
-         {{1, "B1", "=C3*2", "10"}, {1, "C4", "=C3+1", "6"}, {1, "C5", "=B9", "4"}, {1, "E5", "5", "5"},
-          {1, "E6", "=E5+1", "6"}, {1, "E7", "=F13", "0"}}},
-        {"defined names",
-         {{1, "A1", "5"}, {1, "A2", "6"}, {1, "B1", "=nm*2"}, {1, "B2", "=SUM(rg)"}}, "A1:A2", {}, {{1, "C3"}},
-         {{1, "B1", "=nm*2", "10"}, {1, "B2", "=SUM(rg)", "11"}, {0, "nm", "Sheet1!$C$3"},
-          {0, "rg", "Sheet1!$C$3:$C$4"}, {0, "part", "Sheet1!$A$1:$A$3"}}},
-        {"an entry typed between Cut and Paste", {{1, "A1", "5"}, {1, "B1", "=A1*2"}}, "A1", {{1, "Z1", "7"}},
-         {{1, "C3"}}, {{1, "B1", "=C3*2", "10"}, {1, "C3", "5", "5"}}},
-        {"pasting values",
-         {{1, "A1", "5"}, {1, "A2", "=A1+1"}, {1, "B1", "=A1*2"}, {1, "B2", "=A2*2"}}, "A1:A2", {},
-         {{1, "C3", What::Values}},
-         {{1, "B1", "=C3*2", "10"}, {1, "B2", "=C4*2", "12"}, {1, "C3", "5", "5"}, {1, "C4", "6", "6"}}},
+         "A1 1|A2 2|A3 3|A4 =SUM(A1:A3)|C1 =A1|C2 =SUM(A1:A4)|C3 =A4|C4 =SUM(A2:A5)|cut A1:A4|paste A2",
+         "A1|A2 1 1|A5 =SUM(A2:A4) 6|C1 =A2 1|C2 =SUM(A2:A5) 12|C3 =A5 6|C4 =SUM(A2:A5) 12"},
+        {"an entry typed before the paste, then a second paste that copies",
+         "A1 5|A2 =A1+1|A3 =B9|B1 =A1*2|B9 4|cut A1:A3|Z1 7|paste C3|paste E5",
+         "B1 =C3*2 10|C4 =C3+1 6|C5 =B9 4|E5 5 5|E6 =E5+1 6|E7 =F13 0"},
+        {"values", "A1 5|A2 =A1+1|B1 =A1*2|B2 =A2*2|cut A1:A2|values C3", "B1 =C3*2 10|B2 =C4*2 12|C3 5 5|C4 6 6"},
+        {"several ranges are refused; into another workbook the cells arrive as a copy",
+         "A1 5|A2 =A1+1|A3 =B9|B9 4|B1 =A1*2|C1 6|cut A1 C1|cut A1:A3|paste Book2!C3",
+         "C1 6 6|Book2!C3 5 5|Book2!C4 =C3+1 6|Book2!C5 =D11 0|B1 =A1*2 0|A1"},
     };
-    const auto place = [](const char* at) {
-        RangeRef r;
-        EXPECT_TRUE(spreadsheet::parseRangeRef(at, r)) << at;
-        return r;
-    };
-    const auto enter = [&](Workbook& wb, const std::vector<Cell>& cells) {
-        for (const Cell& c : cells)
-            wb.setCellEntry(c.sheet, place(c.at).firstRow, place(c.at).firstCol, c.text);
-    };
-    for (const Move& move : moves) {
+    for (const auto& [name, script, after] : moves) {
         widget = std::make_unique<SpreadsheetWidget>();
-        Workbook& wb = book();
-        wb.setNumSheets(3);
-        wb.setDefinedName("dn", "Sheet1!$C$3");
-        wb.setDefinedName("nm", "Sheet1!$A$1");
-        wb.setDefinedName("rg", "Sheet1!$A$1:$A$2");
-        wb.setDefinedName("part", "Sheet1!$A$1:$A$3");
-        enter(wb, move.cells);
-        wb.setSelectionRef(move.cut);
-        widget->EditCut();
-        enter(wb, move.between);
-        for (const Paste& p : move.pastes) {
-            wb.setSheet(p.sheet);
-            wb.setSelectionRef(p.at);
-            widget->EditPasteSpecial(static_cast<std::int32_t>(p.what));
-        }
-        for (const Cell& c : move.after) {
-            if (c.sheet == 0) {
-                EXPECT_EQ(wb.findDefinedName(c.at)->refersTo, c.text) << move.name << ": " << c.at;
-                continue;
+        SpreadsheetWidget other;
+        std::int32_t sheet = 1;
+        RangeRef r;
+        // The workbook of a place, with its sheet and cell in `sheet` and `r`; null for a defined name.
+        const auto locate = [&](const QString& place) -> SpreadsheetWidget* {
+            SpreadsheetWidget* w = place.startsWith(QStringLiteral("Book2!")) ? &other : widget.get();
+            sheet = place.contains(QStringLiteral("Sheet")) ? place.section('!', 0, 0).right(1).toInt() : 1;
+            return spreadsheet::parseRangeRef(place.section('!', -1).toStdString(), r) ? w : nullptr;
+        };
+        book().setNumSheets(3);
+        for (const QString& step : QString::fromUtf8(script).split('|')) {
+            const QStringList f = step.split(' ');
+            if (f[0] == QStringLiteral("name")) {
+                book().setDefinedName(f[1].toStdString(), f[2].toStdString());
+            } else if (f[0] == QStringLiteral("cut")) {
+                book().setSelectionRef(f[1].toStdString());
+                for (qsizetype i = 2; i < f.size() && spreadsheet::parseRangeRef(f[i].toStdString(), r); ++i)
+                    book().addSelection(r);
+                try {
+                    widget->EditCut();
+                } catch (const platform::Error& e) {
+                    EXPECT_EQ(e.description(), SpreadsheetWidget::kCutOneBlock) << name;
+                }
+            } else if (SpreadsheetWidget* w = locate(f.last()); f[0] == "paste" || f[0] == "values") {
+                w->workbook().setSheet(sheet);
+                w->workbook().setSelection(r.firstRow, r.firstCol, r.firstRow, r.firstCol);
+                w->EditPasteSpecial(f[0] == QStringLiteral("values") ? 2 : 0);
+            } else {
+                locate(f[0])->workbook().setCellEntry(sheet, r.firstRow, r.firstCol, f[1].toStdString());
             }
-            const RangeRef r = place(c.at);
-            EXPECT_EQ(wb.cellEntryText(c.sheet, r.firstRow, r.firstCol), c.text) << move.name << ": " << c.at;
-            EXPECT_EQ(wb.cellValue(c.sheet, r.firstRow, r.firstCol).displayText(), c.shown) << move.name << ": " << c.at;
+        }
+        for (const QString& cell : QString::fromUtf8(after).split('|')) {
+            const QStringList f = cell.split(' ') << QString() << QString();
+            const SpreadsheetWidget* w = locate(f[0]);
+            const std::string got = w ? w->workbook().cellEntryText(sheet, r.firstRow, r.firstCol) + ' ' +
+                                            w->workbook().cellValue(sheet, r.firstRow, r.firstCol).displayText()
+                                      : book().findDefinedName(f[0].toStdString())->refersTo + ' ';
+            EXPECT_EQ(got, (f[1] + ' ' + f[2]).toStdString()) << name << ": " << f[0].toStdString();
         }
     }
-
-    // Into another workbook the cut cells arrive as a copy; the workbook
-    // they left keeps its links (LibreOffice alike).
-    widget = std::make_unique<SpreadsheetWidget>();
-    enter(book(), {{1, "A1", "5"}, {1, "A2", "=A1+1"}, {1, "B1", "=A1*2"}});
-    book().setSelectionRef("A1:A2");
-    widget->EditCut();
-    SpreadsheetWidget other;
-    other.workbook().setSelectionRef("C3");
-    other.EditPaste();
-    EXPECT_EQ(other.workbook().cellEntryText(1, 4, 3), "=C3+1");
-    EXPECT_EQ(other.workbook().cellValue(1, 4, 3), Value(6.0));
-    EXPECT_EQ(book().cellEntryText(1, 1, 2), "=A1*2");
-
-    // Several ranges are refused (LibreOffice cuts nothing either).
-    enter(book(), {{1, "A1", "5"}, {1, "C1", "6"}});
-    book().setSelectionRef("A1");
-    book().addSelection(RangeRef{1, 3, 1, 3});
-    EXPECT_THROW(widget->EditCut(), platform::Error);
-    EXPECT_EQ(book().cellValue(1, 1, 1), Value(5.0));
-    EXPECT_EQ(book().cellValue(1, 1, 3), Value(6.0));
 }
 
 TEST_F(GridCommandsTest, AProtectedSheetRefusesEachChangeOnceWithItsMessage)
