@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -25,6 +26,11 @@ struct Held {
     RangeRef range;
     ValueTable values;  // the used part of the range, from its top-left cell
     QByteArray token;
+    // For a cut not yet pasted: the workbook (Workbook::serial) and sheet
+    // the cells were cut from; 0 otherwise.
+    std::uint64_t cutFrom = 0;
+    std::int32_t cutSheet = 0;
+    std::string cutSheetName;
 };
 
 Held& held()
@@ -61,12 +67,28 @@ void copy(const Workbook& book)
     h.book = std::move(snapshot);
     h.values = std::move(values);
     h.range = r;
+    h.cutFrom = 0;
+    h.cutSheet = 0;
     h.token = QByteArray::number(QCoreApplication::applicationPid()) + '.' + QByteArray::number(++counter);
 
     auto mime = std::make_unique<QMimeData>();
     mime->setText(QString::fromStdString(book.Clip()));
     mime->setData(QString::fromLatin1(CellsFormat), h.token);
     QGuiApplication::clipboard()->setMimeData(mime.release());
+}
+
+void cut(Workbook& book)
+{
+    const RangeRef r = book.SelectionEx(0);
+    book.checkUnlocked(book.Sheet(), r, "Cut");
+    copy(book);
+    Held& h = held();
+    h.cutFrom = book.serial();
+    h.cutSheet = book.Sheet();
+    h.cutSheetName = book.SheetName(book.Sheet());
+    book.clearRange(book.Sheet(), r);
+    if (!book.EnableProtection())
+        book.editSheetFormat(book.Sheet(), [&r](SheetFormat& f) { f.clear(r); });
 }
 
 void paste(Workbook& book, PasteWhat what)
@@ -118,10 +140,21 @@ void paste(Workbook& book, PasteWhat what)
         doesNotFit();
     // The block's empty cells empty their places; its used part brings the cells.
     book.clearRange(book.Sheet(), RangeRef{at.firstRow, at.firstCol, lastRow, lastCol});
+    if (what == PasteWhat::Values && h.values.rows() > 0 && h.values.cols() > 0)
+        book.CopyDataFromArray(book.Sheet(), at.firstRow, at.firstCol, at.firstRow + h.values.rows() - 1,
+                               at.firstCol + h.values.cols() - 1, true, h.values);
+    // The first paste of a cut into its own workbook moves the cells (while
+    // the sheet they left is still there).
+    if (h.cutFrom == book.serial() && h.cutSheet <= book.NumSheets() &&
+        book.SheetName(h.cutSheet) == h.cutSheetName) {
+        book.pasteMoved(*h.book, h.cutSheet, from, at.firstRow, at.firstCol, what != PasteWhat::Values);
+        h.cutFrom = 0;
+        if (what == PasteWhat::All)
+            book.copyFormats(book.Sheet(), at.firstRow, at.firstCol, *h.book, 1, from);
+        book.setSelection(at.firstRow, at.firstCol, lastRow, lastCol);
+        return;
+    }
     if (what == PasteWhat::Values) {
-        if (h.values.rows() > 0 && h.values.cols() > 0)
-            book.CopyDataFromArray(book.Sheet(), at.firstRow, at.firstCol, at.firstRow + h.values.rows() - 1,
-                                   at.firstCol + h.values.cols() - 1, true, h.values);
         book.setSelection(at.firstRow, at.firstCol, lastRow, lastCol);
         return;
     }

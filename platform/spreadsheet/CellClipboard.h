@@ -7,6 +7,7 @@
 // copied: numbers stay numbers, texts that look like numbers stay texts and
 // formulas stay formulas, their relative references moving with the cells.
 // Text from elsewhere is pasted field by field as if typed.
+// Cut and Paste moves a block: see cut.
 
 #include <cstdint>
 
@@ -21,6 +22,15 @@ enum class PasteWhat : std::int32_t { All = 0, Formulas = 1, Values = 2, Formats
 
 // Copies the selection's first range of the active sheet.
 void copy(const Workbook& book);
+// Copies the selection's first range as copy does, then empties it (its
+// contents, and its formats unless the sheet is protected, where cells keep
+// their locks). The next paste of all, formulas or values into the same
+// workbook moves the cells: every formula and defined name that read them
+// reads them at their new place, and pasted formulas read the cells they
+// read before (Workbook::pasteMoved). A paste into another workbook, or any
+// paste after that first one, copies what was cut; so does every paste
+// after a later copy or cut.
+void cut(Workbook& book);
 // Pastes from the selection's top-left cell and selects what was pasted.
 // Error 5 with the sheet unchanged when the cells would run off the sheet.
 // Text holding formulas too large to enter is pasted without them, then

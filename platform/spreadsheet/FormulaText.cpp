@@ -250,6 +250,36 @@ RefEdit deleteColsEdit(std::function<bool(const std::string&)> sheetMatches, std
     return deleteCellsEdit(std::move(sheetMatches), ShiftAlong::Cols, first, count, 1, kMaxRows);
 }
 
+RefEdit moveBlockEdit(std::string fromSheet, const RangeRef& from, std::string toSheet, std::int32_t row,
+                      std::int32_t col, std::string homeSheet, std::string readerSheet)
+{
+    return [=](FormulaRef& r) {
+        const bool named = !r.sheet.empty();
+        std::string sheet = named ? r.sheet : homeSheet;
+        // The cells the reference spans; whole lines span the sheet across.
+        const std::int32_t top = r.wholeCols ? 1 : std::min(r.row1, r.isRange ? r.row2 : r.row1);
+        const std::int32_t bottom = r.wholeCols ? kMaxRows : std::max(r.row1, r.isRange ? r.row2 : r.row1);
+        const std::int32_t left = r.wholeRows ? 1 : std::min(r.col1, r.isRange ? r.col2 : r.col1);
+        const std::int32_t right = r.wholeRows ? kMaxCols : std::max(r.col1, r.isRange ? r.col2 : r.col1);
+        if (sheet == fromSheet && from.contains(top, left) && from.contains(bottom, right)) {
+            // A block holding whole lines can only move along them (it would run off the sheet otherwise).
+            const std::int32_t dRow = row - from.firstRow;
+            const std::int32_t dCol = col - from.firstCol;
+            if (!r.wholeCols) {
+                r.row1 += dRow;
+                r.row2 += r.isRange ? dRow : 0;
+            }
+            if (!r.wholeRows) {
+                r.col1 += dCol;
+                r.col2 += r.isRange ? dCol : 0;
+            }
+            sheet = toSheet;
+        }
+        r.sheet = named || sheet != readerSheet ? sheet : std::string();
+        return true;
+    };
+}
+
 RefEdit offsetEdit(std::int32_t rowOffset, std::int32_t colOffset)
 {
     return [=](FormulaRef& r) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/spreadsheet/CellRef.h"
 #include "platform/spreadsheet/FormulaParser.h"
 
 namespace spreadsheet::detail {
@@ -69,6 +70,17 @@ enum class ShiftAlong { Rows, Cols };
 [[nodiscard]] RefEdit deleteRowsEdit(std::function<bool(const std::string&)> sheetMatches, std::int32_t first, std::int32_t count);
 [[nodiscard]] RefEdit insertColsEdit(std::function<bool(const std::string&)> sheetMatches, std::int32_t at, std::int32_t count);
 [[nodiscard]] RefEdit deleteColsEdit(std::function<bool(const std::string&)> sheetMatches, std::int32_t first, std::int32_t count);
+// The block `from` of sheet fromSheet moved, cells and links, to the block
+// of its size from (row, col) of sheet toSheet (a Cut and Paste): a
+// reference that lies wholly within the block follows it, relative and
+// absolute parts alike; any other (a range reaching beyond the block
+// included) keeps its cells. A reference without a sheet stands for
+// homeSheet (the sheet the formula was written on); it stays without one
+// while it names readerSheet (the sheet the formula stands on now) and is
+// given its sheet's name otherwise. A defined name passes "" for both.
+[[nodiscard]] RefEdit moveBlockEdit(std::string fromSheet, const RangeRef& from, std::string toSheet,
+                                    std::int32_t row, std::int32_t col, std::string homeSheet,
+                                    std::string readerSheet);
 // Relative parts move by the offset (a formula copied to another cell);
 // a reference pushed off the sheet becomes #REF!.
 [[nodiscard]] RefEdit offsetEdit(std::int32_t rowOffset, std::int32_t colOffset);

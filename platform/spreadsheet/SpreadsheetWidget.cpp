@@ -139,9 +139,11 @@ void SpreadsheetWidget::EditCopy()
 
 void SpreadsheetWidget::EditCut()
 {
+    if (m_book.SelectionCount() > 1)
+        throw platform::Error(platform::err::InvalidCall, "EditCut", std::string(kCutOneBlock));
     m_book.checkUnlocked(m_book.Sheet(), m_book.SelectionEx(0), "EditCut");  // nothing is cut from locked cells
-    EditCopy();
-    m_book.clearRange(m_book.Sheet(), m_book.SelectionEx(0));
+    m_grid->commitEdit();
+    CellClipboard::cut(m_book);
 }
 
 void SpreadsheetWidget::EditPaste()
@@ -275,6 +277,10 @@ void SpreadsheetWidget::tellRefusal(const platform::Error& e)
 {
     if (tellProtectionRefusal(e))
         return;
+    if (e.description() == kCutOneBlock) {
+        (void)platform::dialogs().MsgBox(e.description(), platform::mb::Exclamation | platform::mb::OkOnly, "Cut");
+        return;
+    }
     if (Workbook::isFormulaRefusal(e)) {
         (void)platform::dialogs().MsgBox(e.description(), platform::mb::Exclamation | platform::mb::OkOnly,
                                          kFormulaTitle);

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <QWidget>
@@ -59,7 +60,9 @@ public:
     void OptionsDlg(std::int32_t pages);
 
     // Clipboard commands on the selection (see CellClipboard.h). A paste
-    // that would run off the sheet raises error 5 and changes nothing.
+    // that would run off the sheet raises error 5 and changes nothing. Cut
+    // and Paste moves the block with its links; a cut of several ranges at
+    // once is refused (error 5, kCutOneBlock) with nothing cut.
     void EditCopy();
     void EditCut();
     void EditPaste();
@@ -71,6 +74,8 @@ public:
     // clipboard keys and the fill handle show it once per refused change.
     static constexpr const char* kProtectedTitle = spreadsheet::kProtectedTitle;
     static constexpr const char* kFormulaTitle = "Formula";
+    static constexpr std::string_view kCutOneBlock =
+        "Cut works on one block of cells at a time: select a single range and cut again.";
 
     // The control's dialogs (SheetDialogs.h), shown modeless and returned.
     QDialog* FindDlg();

@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/Workbook.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "platform/errors/Error.h"
@@ -61,6 +62,8 @@ Workbook::Workbook() : m_graph(std::make_unique<detail::FormulaGraph>())
     sheet->name = "Sheet1";
     sheet->selected = true;
     m_sheets.push_back(std::move(sheet));
+    static std::atomic<std::uint64_t> made{0};
+    m_serial = ++made;
 }
 
 Workbook::~Workbook() = default;

@@ -107,6 +107,9 @@ public:
     // Set by every change of content or sheets; cleared by Read and Write (member 101).
     [[nodiscard]] bool isChanged() const noexcept { return m_changed; }
     void setChanged(bool changed) noexcept { m_changed = changed; }
+    // A number that no other workbook made in this process has: the
+    // clipboard knows by it the workbook that cells were cut from.
+    [[nodiscard]] std::uint64_t serial() const noexcept { return m_serial; }
 
     // ---- sheets ------------------------------------------------------------
     [[nodiscard]] std::int32_t NumSheets() const noexcept;
@@ -313,6 +316,21 @@ public:
     // Deletes the rows (columns) that the selection's first range spans (member 146 with 3, 4).
     void deleteSelectedRows();
     void deleteSelectedCols();
+    // The paste that ends a move (Cut, then Paste), from (row, col) of the
+    // active sheet: the block `from` of sheet fromSheet was cut (and
+    // emptied), its cells held at the same places on sheet 1 of `cut`. Every
+    // formula of the workbook and every defined name that refers to cells
+    // wholly within the block follows them to their new place (moveBlockEdit
+    // in FormulaText.h); other references, those to the cells pasted over
+    // included, keep their cells. With `cells`, the held cells are put in
+    // place, their formulas reading the cells they read before (references
+    // to the block itself moved along); without, the caller has put other
+    // contents there (values). The cells pasted over are the caller's to
+    // clear. Error 9 for a sheet outside the workbook; error 5 when the
+    // block would run off the sheet or onto locked cells of a protected
+    // sheet; nothing changes then.
+    void pasteMoved(const Workbook& cut, std::int32_t fromSheet, const RangeRef& from, std::int32_t row,
+                    std::int32_t col, bool cells);
 
     // Sorts the block (r1, c1)-(r2, c2) of the active sheet in place (member
     // 230). byRows: the block's rows are reordered by key columns; otherwise
@@ -594,6 +612,7 @@ private:
     WorkbookOptions m_options;
     std::vector<DefinedName> m_names;
     std::int32_t m_mode = 0;
+    std::uint64_t m_serial = 0;
     mutable bool m_dirty = false;  // everything is due
     mutable std::unique_ptr<detail::FormulaGraph> m_graph;
     mutable std::vector<detail::CellKey> m_changedCells;  // due since the last calculation

@@ -264,6 +264,47 @@ void Workbook::deleteSelectedCols()
     deleteCols(m_active, r.firstCol, r.cols());
 }
 
+void Workbook::pasteMoved(const Workbook& cut, std::int32_t fromSheet, const RangeRef& from, std::int32_t row,
+                          std::int32_t col, bool cells)
+{
+    checkSheet(fromSheet, "pasteMoved");
+    checkBlock(from.firstRow, from.firstCol, from.lastRow, from.lastCol, "pasteMoved");
+    const RangeRef to{row, col, row + from.rows() - 1, col + from.cols() - 1};
+    if (row < 1 || col < 1 || to.lastRow > kMaxRows || to.lastCol > kMaxCols)
+        throw platform::Error(platform::err::InvalidCall, "pasteMoved",
+                              "The cells to paste do not fit on the sheet from the selected cell.");
+    checkUnlocked(m_active, to, "pasteMoved");
+    const std::string fromName = SheetName(fromSheet);
+    const std::string toName = SheetName(m_active);
+    // The links first, while the pasted cells still read as they did where
+    // they were cut from: they are given their own edit below.
+    for (const auto& sheet : m_sheets) {
+        const auto edit = detail::moveBlockEdit(fromName, from, toName, row, col, sheet->name, sheet->name);
+        for (auto& line : sheet->rows)
+            for (auto& cell : line)
+                if (cell.isFormula())
+                    cell.setFormula(detail::rewriteFormulaRefs(cell.formula(), edit));
+    }
+    editNameRefs(detail::moveBlockEdit(fromName, from, toName, row, col, "", ""));
+    if (cells) {
+        const SheetData& held = cut.sheetData(1);
+        const auto edit = detail::moveBlockEdit(fromName, from, toName, row, col, fromName, toName);
+        SheetData& s = active();
+        const std::int32_t lastRow = std::min(from.lastRow, held.lastUsedRow());
+        const std::int32_t lastCol = std::min(from.lastCol, held.lastUsedCol());
+        for (std::int32_t r = from.firstRow; r <= lastRow; ++r)
+            for (std::int32_t c = from.firstCol; c <= lastCol; ++c) {
+                Cell cell = copyOf(held, r, c);
+                if (cell.isFormula())
+                    cell.setFormula(detail::rewriteFormulaRefs(cell.formula(), edit));
+                put(s, r + row - from.firstRow, c + col - from.firstCol, std::move(cell));
+            }
+        s.trimAll();
+    }
+    m_dirty = true;
+    touch();
+}
+
 // ---- sorting ---------------------------------------------------------------------
 
 void Workbook::Sort3(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2, bool byRows,

@@ -83,7 +83,7 @@ protected:
 
 // ---- clipboard ---------------------------------------------------------------------
 
-TEST_F(EditWindow, CutAndPasteMovesABlockWithNumbersTextsBlanksAndFormulasUnchanged)
+TEST_F(EditWindow, CutAndPasteMovesABlockWithNumbersTextsBlanksFormulasAndFormats)
 {
     const double third = 1.0 / 3.0;
     put(1, 1, Value(0.1 + 0.2));
@@ -92,6 +92,8 @@ TEST_F(EditWindow, CutAndPasteMovesABlockWithNumbersTextsBlanksAndFormulasUnchan
     put(2, 3, Value(third));
     book().setCellFormula(1, 3, 1, "A1*2");
     put(3, 2, Value::logical(true));
+    select("A1");
+    book().setFontBold(true);
     const std::vector<Value> before[] = {row(1, 1, 3), row(2, 1, 3), row(3, 1, 3)};
 
     select("A1:C3");
@@ -103,6 +105,7 @@ TEST_F(EditWindow, CutAndPasteMovesABlockWithNumbersTextsBlanksAndFormulasUnchan
     for (int r = 0; r < 3; ++r)
         EXPECT_EQ(row(5 + r, 5, 7), before[r]) << "row " << r + 1;
     EXPECT_EQ(book().cellFormula(1, 7, 5), "E5*2");
+    EXPECT_TRUE(book().cellFormat(1, 5, 5).bold && !book().cellFormat(1, 1, 1).bold) << "the format moves too";
     EXPECT_EQ(book().SelectionEx(0), (spreadsheet::RangeRef{5, 5, 7, 7}));
     EXPECT_TRUE(reported.empty());
     EXPECT_TRUE(boxes.calls().empty());

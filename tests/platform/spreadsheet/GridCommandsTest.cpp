@@ -1,4 +1,4 @@
-// The grid's commands as a user gives them: Paste Values of formulas, a
+// The grid's commands as a user gives them: Paste Values of formulas, Cut and Paste moves, a
 // protected sheet refusing every kind of change once with its message, the
 // keys that jump through the data, and rows that grow with their font.
 
@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/errors/Error.h"
 #include "platform/spreadsheet/GridMetrics.h"
 #include "platform/spreadsheet/SpreadsheetWidget.h"
 #include "tests/platform/spreadsheet/GridFixture.h"
@@ -72,6 +73,81 @@ TEST_F(GridCommandsTest, PasteValuesPastesTheValuesTheCellsShow)
     wb.setSelection(12, 4, 12, 4);
     widget->EditPasteSpecial(1);
     EXPECT_EQ(wb.cellFormula(1, 12, 4), "B12+C12") << "Paste Formulas still moves the references";
+}
+
+// Cut and Paste as LibreOffice Calc 7.4 does it: each row's entries and shown values are what it gave. A script types
+// "A1 entry", defines "name n ref", cuts and pastes; then come "[Sheet2!|Book2!]A1 entry shown" or "name ref".
+TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDoes)
+{
+    const char* const moves[][3] = {
+        {"relative, absolute, by its sheet, by a name",
+         "A1 5|B1 =A1*2|B2 =$A$1+1|B3 =Sheet1!A1|name nm Sheet1!$A$1|B4 =nm*2|cut A1|paste C3",
+         "B1 =C3*2 10|B2 =$C$3+1 6|B3 =Sheet1!C3 5|B4 =nm*2 10|nm Sheet1!$C$3|C3 5 5|A1"},
+        {"moved formulas read their cells", "A1 5|B1 =A1|B2 =$A$1+B1|B3 =SUM(Sheet2!1:8)|B4 =SUM(A:A)|Sheet2!A1 1"
+         "|Sheet2!A8 8|Sheet2!A9 100|cut B1:B4|paste M18",
+         "M18 =A1 5|M19 =$A$1+M18 10|M20 =SUM(Sheet2!1:8) 9|M21 =SUM(A:A) 5|B1"},
+        {"ranges wholly or partly inside", "A1 1|A2 2|A3 3|A4 4|C1 =SUM(A1:A3)|C2 =SUM(A2:A4)|C3 =SUM(A1:B2)"
+         "|C4 =SUM($A$1:A2)|name rg Sheet1!$A$1:$A$2|name part Sheet1!$A$1:$A$3|cut A1:A2|paste E5",
+         "C1 =SUM(A1:A3) 3|C2 =SUM(A2:A4) 7|C3 =SUM(A1:B2) 0|C4 =SUM($E$5:E6) 3|rg Sheet1!$E$5:$E$6"
+         "|part Sheet1!$A$1:$A$3"},
+        {"onto cells that formulas read", "A1 5|C3 7|C4 9|B1 =A1|D1 =C3|D2 =SUM(C3:C4)|D3 =SUM(C2:C4)"
+         "|name dn Sheet1!$C$3|D5 =dn|Sheet2!A1 =Sheet1!C3|cut A1|paste C3",
+         "B1 =C3 5|D1 =C3 5|D2 =SUM(C3:C4) 14|D3 =SUM(C2:C4) 14|D5 =dn 5|Sheet2!A1 =Sheet1!C3 5|dn Sheet1!$C$3"},
+        {"onto another sheet", "A1 5|A2 6|A9 4|B1 =A1*2|B2 =B1+A9|C1 =B2|Sheet2!B2 =Sheet1!A1+1"
+         "|Sheet3!B2 =Sheet1!A1+2|cut A1:B2|paste Sheet2!C3",
+         "Sheet2!C3 5 5|Sheet2!D3 =C3*2 10|Sheet2!D4 =D3+Sheet1!A9 14|C1 =Sheet2!D4 14|Sheet2!B2 =Sheet2!C3+1 6"
+         "|Sheet3!B2 =Sheet2!C3+2 7"},
+        {"overlapping its destination", "A1 1|A2 2|A3 3|A4 =SUM(A1:A3)|C1 =A1|C2 =SUM(A1:A4)|C3 =A4|C4 =SUM(A2:A5)"
+         "|cut A1:A4|paste A2", "A1|A2 1 1|A5 =SUM(A2:A4) 6|C1 =A2 1|C2 =SUM(A2:A5) 12|C3 =A5 6|C4 =SUM(A2:A5) 12"},
+        {"an entry typed, then a second paste", "A1 5|A2 =A1+1|A3 =B9|B1 =A1*2|B9 4|cut A1:A3|Z1 7|paste C3|paste E5",
+         "B1 =C3*2 10|C4 =C3+1 6|C5 =B9 4|E5 5 5|E6 =E5+1 6|E7 =F13 0"},
+        {"values", "A1 5|A2 =A1+1|B1 =A1*2|B2 =A2*2|cut A1:A2|values C3", "B1 =C3*2 10|B2 =C4*2 12|C3 5 5|C4 6 6"},
+        {"several ranges; another workbook", "A1 5|A2 =A1+1|A3 =B9|B9 4|B1 =A1*2|C1 6|cut A1 C1|cut A1:A3"
+         "|paste Book2!C3", "C1 6 6|Book2!C3 5 5|Book2!C4 =C3+1 6|Book2!C5 =D11 0|B1 =A1*2 0|A1"},
+    };
+    for (const auto& [name, script, after] : moves) {
+        widget = std::make_unique<SpreadsheetWidget>();
+        SpreadsheetWidget other;
+        std::int32_t sheet = 1;
+        RangeRef r;
+        // The workbook of a place, with its sheet and cell in `sheet` and `r`; null for a defined name.
+        const auto locate = [&](const QString& place) -> SpreadsheetWidget* {
+            SpreadsheetWidget* w = place.startsWith("Book2!") ? &other : widget.get();
+            sheet = place.contains("Sheet") ? place.section('!', 0, 0).right(1).toInt() : 1;
+            return spreadsheet::parseRangeRef(place.section('!', -1).toStdString(), r) ? w : nullptr;
+        };
+        book().setNumSheets(3);
+        for (const QString& step : QString::fromUtf8(script).split('|')) {
+            const QStringList f = step.split(' ');
+            if (f[0] == "name") {
+                book().setDefinedName(f[1].toStdString(), f[2].toStdString());
+            } else if (f[0] == "cut") {
+                book().setSelectionRef(f[1].toStdString());
+                for (qsizetype i = 2; i < f.size() && spreadsheet::parseRangeRef(f[i].toStdString(), r); ++i)
+                    book().addSelection(r);
+                try {
+                    widget->EditCut();
+                } catch (const platform::Error& e) {
+                    EXPECT_EQ(e.description(), SpreadsheetWidget::kCutOneBlock) << name;
+                }
+            } else if (f[0] == "paste" || f[0] == "values") {
+                SpreadsheetWidget* w = locate(f[1]);
+                w->workbook().setSheet(sheet);
+                w->workbook().setSelection(r.firstRow, r.firstCol, r.firstRow, r.firstCol);
+                w->EditPasteSpecial(f[0] == "values" ? 2 : 0);
+            } else {
+                locate(f[0])->workbook().setCellEntry(sheet, r.firstRow, r.firstCol, f[1].toStdString());
+            }
+        }
+        for (const QString& cell : QString::fromUtf8(after).split('|')) {
+            const QStringList f = cell.split(' ') << QString() << QString();
+            const SpreadsheetWidget* w = locate(f[0]);
+            const std::string got = w ? w->workbook().cellEntryText(sheet, r.firstRow, r.firstCol) + ' ' +
+                                            w->workbook().cellValue(sheet, r.firstRow, r.firstCol).displayText()
+                                      : book().findDefinedName(f[0].toStdString())->refersTo + ' ';
+            EXPECT_EQ(got, (f[1] + ' ' + f[2]).toStdString()) << name << ": " << f[0].toStdString();
+        }
+    }
 }
 
 TEST_F(GridCommandsTest, AProtectedSheetRefusesEachChangeOnceWithItsMessage)
