@@ -12,8 +12,12 @@
 // and one that a single formula reads; and 10,000 and 400,000 row formulas
 // =($Ar-$Br)/($Ar+$Br+1) and =SUM($Ar:$B(r+9)) (16,000 to a column): the
 // first computation after setting them, a rebuild of the graph, a full
-// recalculation, and the heap bytes each formula holds. Steps that take
-// long run fewer times (at least once, until three seconds are spent).
+// recalculation, and the heap bytes each formula holds. Last, running
+// totals =SUM($B$1:$Br) in C beside the chain =A(r-1)+1 in A, 4,096 and
+// 16,384 rows of each: the first computation after setting them, a full
+// recalculation and a number typed into the first row (B1, A1), every
+// result read. Steps that take long run fewer times (at least once, until
+// three seconds are spent).
 // Prints its figures; asserts nothing.
 
 #include <malloc.h>
@@ -220,6 +224,47 @@ void rowFormulas(std::int32_t count, const std::function<std::string(std::int32_
     std::printf("  %-56s %8.0f B\n", "heap bytes per formula (cell and graph):", perFormula);
 }
 
+// `rows` formulas shape(r) in column `col` (rows 1 to `rows`, the first a
+// number where the shape reads the cell above), over numbers in B: the
+// first computation, a full recalculation and a number typed into row 1 of
+// `typedCol`, every result read.
+std::vector<Span> columnOfFormulas(std::int32_t rows, std::int32_t col, std::int32_t typedCol, bool firstIsNumber,
+                                   const std::function<std::string(std::int32_t)>& shape)
+{
+    Workbook wb;
+    fillColumns(wb, 2, 1, rows, 23);
+    wb.setCellValue(1, 1, col, Value(1));
+    (void)wb.cellValue(1, 1, 2);
+    for (std::int32_t r = firstIsNumber ? 2 : 1; r <= rows; ++r)
+        wb.setCellFormula(1, r, col, shape(r));
+    std::vector<Span> spans;
+    const double first = bench::seconds([&] { readColumn(wb, col, rows); });
+    spans.push_back(Span{first, first});
+    spans.push_back(timed([&](int) {
+        wb.CheckRecalc();
+        readColumn(wb, col, rows);
+    }));
+    spans.push_back(timed([&](int i) {
+        wb.enterCell(1, 1, typedCol, std::to_string(3 + i) + ".5");
+        readColumn(wb, col, rows);
+    }));
+    return spans;
+}
+
+void runningTotals(std::int32_t rows)
+{
+    const auto total = [](std::int32_t r) { return "SUM($B$1:$B" + std::to_string(r) + ")"; };
+    const auto chain = [](std::int32_t r) { return "A" + std::to_string(r - 1) + "+1"; };
+    const std::vector<Span> totals = columnOfFormulas(rows, 3, 2, false, total);
+    const std::vector<Span> chained = columnOfFormulas(rows, 1, 1, true, chain);
+    std::printf("%d rows: running totals =SUM($B$1:$Br) | the chain =A(r-1)+1:\n", rows);
+    const char* steps[] = {"  first computation after setting them:", "  recalculate in full, every result read:",
+                           "  type a number in B1 | A1, every result read:"};
+    for (std::size_t k = 0; k < totals.size(); ++k)
+        std::printf("%-46s %8.3f - %8.3f ms | %8.3f - %8.3f ms\n", steps[k], 1000 * totals[k].fastest,
+                    1000 * totals[k].slowest, 1000 * chained[k].fastest, 1000 * chained[k].slowest);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -227,7 +272,7 @@ int main(int argc, char** argv)
     bench::Args(argc, argv,
                 "\n  Times formula entry, a data edit under 25,000 formulas and a full recalculation on a "
                 "12,625 x 128 sheet, then edits and full recalculations under whole-column totals and of "
-                "10,000 and 400,000 row formulas; takes no arguments.\n")
+                "10,000 and 400,000 row formulas, and running totals beside a chain; takes no arguments.\n")
         .finish();
     std::printf("sheet of %d loci x %d arrays (B2:DY%d)\n", kLoci, kArrays, kLastRow);
 
@@ -292,5 +337,7 @@ int main(int argc, char** argv)
         rowFormulas(count, difference, "=($Ar-$Br)/($Ar+$Br+1)");
         rowFormulas(count, window, "=SUM($Ar:$B(r+9))");
     }
+    runningTotals(4096);
+    runningTotals(spreadsheet::kMaxRows);
     return 0;
 }

@@ -574,7 +574,9 @@ void calculateOne(std::vector<std::unique_ptr<SheetData>>& sheets, const std::ve
     Cell* cell = cellAt(sheets, CellKey{sheet, col, row});
     if (cell == nullptr || !cell->isFormula())
         return;
-    const FormulaParseResult parsed = parseFormula(cell->formula());
+    // Read for its cell, as the graph reads it, so that its references'
+    // moving ends are known (an area of a run is read from its fixed end).
+    const FormulaParseResult parsed = parseFormulaOfCell(cell->formula(), row, col);
     if (!parsed.formula) {
         cell->setFormulaResult(Value::error(CellError::Name));
         return;
