@@ -524,6 +524,40 @@ TEST(FormulaRules, EditsRecomputeTheTotalsOfLargeAreas)
     wb.setCellValue(2, 40, 256, Value(3));
     EXPECT_EQ(wb.cellValue(1, 2, 6), Value(5));
     EXPECT_EQ(wb.cellValue(1, 3, 6), Value(5));
+
+    // Running totals over a column of formulas, so many and so long that
+    // their areas are large (from the top down in C, from the bottom up in
+    // D): a number typed in, a circle closed through them and broken.
+    Workbook run;
+    constexpr double kRun = 1500;
+    for (int r = 1; r <= kRun; ++r) {
+        const std::string n = std::to_string(r);
+        run.setCellValue(1, r, 1, Value(r));
+        run.setCellFormula(1, r, 2, "A" + n + "*2");
+        run.setCellFormula(1, r, 3, "SUM(B$1:B" + n + ")");
+        run.setCellFormula(1, r, 4, "SUM(B" + n + ":B$1500)");
+    }
+    const auto down = [](double r) { return r * (r + 1); };
+    const auto up = [&](double r) { return down(kRun) - down(r - 1); };
+    EXPECT_EQ(run.cellValue(1, 1400, 3), Value(down(1400)));
+    EXPECT_EQ(run.cellValue(1, 30, 4), Value(up(30)));
+    run.enterCell(1, 700, 1, "1700");
+    EXPECT_EQ(run.cellValue(1, 699, 3), Value(down(699)));
+    run.enterCell(1, 1500, 1, "1501");
+    EXPECT_EQ(run.cellValue(1, 1500, 3), Value(down(1500) + 2002));
+    EXPECT_EQ(run.cellValue(1, 1, 4), Value(up(1) + 2002));
+    EXPECT_EQ(run.cellValue(1, 701, 4), Value(up(701) + 2));
+    run.enterCell(1, 1, 5, "=SUM(B$3:B1300)");
+    run.enterCell(1, 5, 2, "=C1400");
+    EXPECT_EQ(run.cellValue(1, 4, 3), Value(down(4)));
+    EXPECT_EQ(run.cellValue(1, 1400, 3), err(CellError::Ref));
+    EXPECT_EQ(run.cellValue(1, 1500, 3), err(CellError::Ref));
+    EXPECT_EQ(run.cellValue(1, 1, 5), err(CellError::Ref));
+    EXPECT_EQ(run.cellValue(1, 6, 4), Value(up(6) + 2002));
+    run.enterCell(1, 5, 2, "=A5*2");
+    EXPECT_EQ(run.cellValue(1, 1500, 3), Value(down(1500) + 2002));
+    EXPECT_EQ(run.cellValue(1, 5, 4), Value(up(5) + 2002));
+    EXPECT_EQ(run.cellValue(1, 1, 5), Value(down(1300) - down(2) + 2000));
 }
 
 // The same value: the same kind and, for numbers, the same bits.
