@@ -127,7 +127,7 @@ void FormulaGraph::forEachFiling(const CellArea& area, Visit&& visit)
     const std::int32_t last = tall ? area.col2 : area.row2;
     for (std::int32_t k = first; k <= last; ++k) {
         const auto at = static_cast<std::size_t>(k - 1);
-        visit(grownAt(filings, at));
+        visit(grownAt(filings, at), k);
         if (at < searches.size())
             searches[at].built = false;
     }
@@ -146,8 +146,11 @@ void FormulaGraph::addLargeReader(const CellArea& area, Id id)
             m_large.emplace_back();
         }
         it->second = at;
-        m_large[at] = LargeArea{area, {}, 0};
-        forEachFiling(area, [at](std::vector<std::uint32_t>& list) { list.push_back(at); });
+        m_large[at] = LargeArea{area, {}, 0, {}};
+        forEachFiling(area, [&](std::vector<std::uint32_t>& list, std::int32_t) {
+            m_large[at].places.push_back(static_cast<std::uint32_t>(list.size()));
+            list.push_back(at);
+        });
     }
     m_large[it->second].readers.push_back(id);
 }
@@ -166,7 +169,16 @@ void FormulaGraph::removeLargeReader(const CellArea& area, Id id)
     }
     if (!readers.empty())
         return;
-    forEachFiling(area, [at](std::vector<std::uint32_t>& list) { std::erase(list, at); });
+    const auto firstFiling = [](const CellArea& a) { return isTall(a) ? a.col1 : a.row1; };
+    forEachFiling(area, [&](std::vector<std::uint32_t>& list, std::int32_t filing) {
+        const std::uint32_t place = m_large[at].places[static_cast<std::size_t>(filing - firstFiling(area))];
+        const std::uint32_t moved = list.back();
+        list[place] = moved;
+        list.pop_back();
+        LargeArea& other = m_large[moved];
+        if (moved != at)
+            other.places[static_cast<std::size_t>(filing - firstFiling(other.area))] = place;
+    });
     m_large[at] = LargeArea{};
     m_freeLarge.push_back(at);
     m_largeIds.erase(it);

@@ -77,6 +77,10 @@ private:
         CellArea area;
         std::vector<Id> readers;
         std::uint32_t markEpoch = 0;  // its readers marked in this recalculation
+        // Where it stands in each of its filings, from its first column
+        // (or row) on, so that it leaves them in time that does not grow
+        // with their length.
+        std::vector<std::uint32_t> places;
     };
 
     // Reads every formula cell afresh, with the names as they were read.
@@ -93,7 +97,8 @@ private:
     // The node of the formula cell, or kNone.
     [[nodiscard]] Id find(const CellKey& key) const noexcept;
     ColumnCells& column(std::int32_t sheet, std::int32_t col);
-    // The lists a large area is filed in: its columns' or its rows'.
+    // The lists a large area is filed in: its columns' or its rows',
+    // visit(list, column or row).
     template <typename Visit>
     void forEachFiling(const CellArea& area, Visit&& visit);
     void addLargeReader(const CellArea& area, Id id);

@@ -558,6 +558,19 @@ TEST(FormulaRules, EditsRecomputeTheTotalsOfLargeAreas)
     EXPECT_EQ(run.cellValue(1, 1500, 3), Value(down(1500) + 2002));
     EXPECT_EQ(run.cellValue(1, 5, 4), Value(up(5) + 2002));
     EXPECT_EQ(run.cellValue(1, 1, 5), Value(down(1300) - down(2) + 2000));
+    // Many of them cleared, then a number they all read, each time.
+    run.clearRange(1, spreadsheet::RangeRef{1050, 3, 1350, 4});
+    EXPECT_EQ(run.cellValue(1, 1049, 3), Value(down(1049) + 2000));
+    run.clearRange(1, spreadsheet::RangeRef{1, 5, 1, 5});
+    run.enterCell(1, 1, 1, "4");
+    int wrong = 0;
+    for (int r = 1; r <= kRun; ++r) {
+        if (r >= 1050 && r <= 1350)
+            continue;
+        wrong += !(run.cellValue(1, r, 3) == Value(down(r) + 6 + (r >= 700 ? 2000 : 0) + (r == 1500 ? 2 : 0)));
+        wrong += !(run.cellValue(1, r, 4) == Value(up(r) + (r == 1 ? 6 : 0) + (r <= 700 ? 2000 : 0) + 2));
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 // The same value: the same kind and, for numbers, the same bits.
