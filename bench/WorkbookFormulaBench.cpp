@@ -16,7 +16,7 @@
 // totals =SUM($B$1:$Br) in C beside the chain =A(r-1)+1 in A, 4,096 and
 // 16,384 rows of each: the first computation after setting them, a full
 // recalculation and a number typed into the first row (B1, A1), every
-// result read. Steps that take long run fewer times (at least once, until
+// result read, and how much longer the larger takes. Steps that take long run fewer times (at least once, until
 // three seconds are spent).
 // Prints its figures; asserts nothing.
 
@@ -251,18 +251,31 @@ std::vector<Span> columnOfFormulas(std::int32_t rows, std::int32_t col, std::int
     return spans;
 }
 
-void runningTotals(std::int32_t rows)
+// Running totals beside the chain at 4,096 and 16,384 rows, then how many
+// times as long the larger takes (fastest against fastest) and the aims.
+void runningTotals()
 {
     const auto total = [](std::int32_t r) { return "SUM($B$1:$B" + std::to_string(r) + ")"; };
     const auto chain = [](std::int32_t r) { return "A" + std::to_string(r - 1) + "+1"; };
-    const std::vector<Span> totals = columnOfFormulas(rows, 3, 2, false, total);
-    const std::vector<Span> chained = columnOfFormulas(rows, 1, 1, true, chain);
-    std::printf("%d rows: running totals =SUM($B$1:$Br) | the chain =A(r-1)+1:\n", rows);
     const char* steps[] = {"  first computation after setting them:", "  recalculate in full, every result read:",
                            "  type a number in B1 | A1, every result read:"};
-    for (std::size_t k = 0; k < totals.size(); ++k)
-        std::printf("%-46s %8.3f - %8.3f ms | %8.3f - %8.3f ms\n", steps[k], 1000 * totals[k].fastest,
-                    1000 * totals[k].slowest, 1000 * chained[k].fastest, 1000 * chained[k].slowest);
+    std::vector<std::vector<Span>> figures;  // totals and chain of 4,096 rows, then of 16,384
+    for (const std::int32_t rows : {4096, spreadsheet::kMaxRows}) {
+        figures.push_back(columnOfFormulas(rows, 3, 2, false, total));
+        figures.push_back(columnOfFormulas(rows, 1, 1, true, chain));
+        const std::vector<Span>& totals = figures[figures.size() - 2];
+        const std::vector<Span>& chained = figures.back();
+        std::printf("%d rows: running totals =SUM($B$1:$Br) | the chain =A(r-1)+1:\n", rows);
+        for (std::size_t k = 0; k < totals.size(); ++k)
+            std::printf("%-46s %8.3f - %8.3f ms | %8.3f - %8.3f ms\n", steps[k], 1000 * totals[k].fastest,
+                        1000 * totals[k].slowest, 1000 * chained[k].fastest, 1000 * chained[k].slowest);
+    }
+    std::printf("16,384 rows against 4,096, times as long (fastest):\n");
+    for (std::size_t k = 0; k < std::size(steps); ++k)
+        std::printf("%-46s %8.1f x %16s | %8.1f x\n", steps[k], figures[2][k].fastest / figures[0][k].fastest, "",
+                    figures[3][k].fastest / figures[1][k].fastest);
+    std::printf("  (aims for the running totals at 16,384 rows: the first computation under 50 ms, a full\n"
+                "  recalculation and the typed number each under 20 ms; 4 times the rows at most 5 times as long)\n");
 }
 
 } // namespace
@@ -337,7 +350,6 @@ int main(int argc, char** argv)
         rowFormulas(count, difference, "=($Ar-$Br)/($Ar+$Br+1)");
         rowFormulas(count, window, "=SUM($Ar:$B(r+9))");
     }
-    runningTotals(4096);
-    runningTotals(spreadsheet::kMaxRows);
+    runningTotals();
     return 0;
 }

@@ -688,6 +688,8 @@ void FormulaGraph::computeMarked(std::vector<std::unique_ptr<SheetData>>& sheets
             open.resize(at);
         }
     }
+    // What the runs of areas kept is of no use past the recalculation.
+    m_aggregates.clear();
 }
 
 void calculateOne(std::vector<std::unique_ptr<SheetData>>& sheets, const std::vector<DefinedName>& names,

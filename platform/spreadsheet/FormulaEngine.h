@@ -142,11 +142,11 @@ private:
     // For each sheet and column, its formula cells: found by a binary search
     // of a flat array, and those of a range by one search per column.
     std::vector<std::vector<ColumnCells>> m_columns;
-    // For each sheet and column whose formula cells many of one area, the
-    // links from each (by index) towards the next that the walk of this
-    // recalculation (epoch) has still to meet: shortened as they are
-    // followed, so that a column read by many areas that overlap (running
-    // totals) is passed over once, not once for each area.
+    // For each sheet and column of which one area holds many formula cells,
+    // links from each of them (by index) towards the next that the walk of
+    // this recalculation (epoch) has still to meet, shortened as they are
+    // followed: a column that many overlapping areas read (running totals)
+    // is passed over once, not once for each area.
     struct Skips {
         std::uint32_t epoch = 0;
         std::vector<std::uint32_t> next;
@@ -173,9 +173,11 @@ private:
     struct FilingSearch {
         bool built = false;
         std::uint32_t epoch = 0;
-        std::vector<std::uint32_t> ids;     // by first row (or column)
-        std::vector<std::int32_t> starts;   // their first rows
-        std::vector<std::int32_t> reach;    // reach[leaves + i]: the last row of ids[i], kMet once met; a node the larger of its two
+        std::vector<std::uint32_t> ids;    // by first row (or column)
+        std::vector<std::int32_t> starts;  // their first rows
+        // A tree over the ids: reach[leaves + i] is the last row of ids[i],
+        // 0 once met; each node above holds the larger of its two.
+        std::vector<std::int32_t> reach;
         std::size_t leaves = 0;
     };
     std::vector<std::vector<FilingSearch>> m_tallSearch;

@@ -107,10 +107,13 @@ private:
 // moving with the formula's cell (SUM($B$1:$Br) filled down, SUM(Br:$B$99),
 // SUM($B$1:B$9) filled right). Such an aggregate reads its area from the
 // fixed end on, a row (or column) at a time, each row from left to right and
-// each column from top to bottom; the first error in reading order (row by
-// row) shows. Areas growing down or right (one row) are thus read in the
-// order of every other area; the others sum in their own order, to within
-// the compensated sum's last bits of the same total.
+// each column from top to bottom, and shows the first error in reading
+// order (row by row), as any other area does. Areas growing down, and those
+// growing right that span one row, are thus read in the order of any other
+// area and give the very same values; the others sum in their own order and
+// agree with the sum row by row to within its last bits (the compensated
+// sum's), their MIN, MAX, COUNTA and errors exactly. The order depends on
+// the formula and its cell alone, never on the order of computing.
 struct AreaRun {
     enum class Way : std::uint8_t { Down, Up, Right, Left };
     std::int32_t sheet = 0;
