@@ -12,10 +12,14 @@
 // and one that a single formula reads; and 10,000 and 400,000 row formulas
 // =($Ar-$Br)/($Ar+$Br+1) and =SUM($Ar:$B(r+9)) (16,000 to a column): the
 // first computation after setting them, a rebuild of the graph, a full
-// recalculation, and the heap bytes each formula holds. Steps that take
-// long run fewer times (at least once, until three seconds are spent).
-// Last, a chain of defined names (nm_k = nm_(k-1)): 256 names defined one
-// by one, then typing =nm_256, and a refused =nm_10000 under 10,000 names.
+// recalculation, and the heap bytes each formula holds. Then running
+// totals =SUM($B$1:$Br) in C beside the chain =A(r-1)+1 in A, 4,096 and
+// 16,384 rows of each: the first computation after setting them, a full
+// recalculation and a number typed into the first row (B1, A1), every
+// result read, and how much longer the larger takes. Last, a chain of
+// defined names (nm_k = nm_(k-1)): 256 names defined one by one, then
+// typing =nm_256, and a refused =nm_10000 under 10,000 names. Steps that
+// take long run fewer times (at least once, until three seconds are spent).
 // Prints its figures; asserts nothing.
 
 #include <malloc.h>
@@ -249,6 +253,60 @@ void nameChain()
           }));
 }
 
+// `rows` formulas shape(r) in column `col` (rows 1 to `rows`, the first a
+// number where the shape reads the cell above), over numbers in B: the
+// first computation, a full recalculation and a number typed into row 1 of
+// `typedCol`, every result read.
+std::vector<Span> columnOfFormulas(std::int32_t rows, std::int32_t col, std::int32_t typedCol, bool firstIsNumber,
+                                   const std::function<std::string(std::int32_t)>& shape)
+{
+    Workbook wb;
+    fillColumns(wb, 2, 1, rows, 23);
+    wb.setCellValue(1, 1, col, Value(1));
+    (void)wb.cellValue(1, 1, 2);
+    for (std::int32_t r = firstIsNumber ? 2 : 1; r <= rows; ++r)
+        wb.setCellFormula(1, r, col, shape(r));
+    std::vector<Span> spans;
+    const double first = bench::seconds([&] { readColumn(wb, col, rows); });
+    spans.push_back(Span{first, first});
+    spans.push_back(timed([&](int) {
+        wb.CheckRecalc();
+        readColumn(wb, col, rows);
+    }));
+    spans.push_back(timed([&](int i) {
+        wb.enterCell(1, 1, typedCol, std::to_string(3 + i) + ".5");
+        readColumn(wb, col, rows);
+    }));
+    return spans;
+}
+
+// Running totals beside the chain at 4,096 and 16,384 rows, then how many
+// times as long the larger takes (fastest against fastest) and the aims.
+void runningTotals()
+{
+    const auto total = [](std::int32_t r) { return "SUM($B$1:$B" + std::to_string(r) + ")"; };
+    const auto chain = [](std::int32_t r) { return "A" + std::to_string(r - 1) + "+1"; };
+    const char* steps[] = {"  first computation after setting them:", "  recalculate in full, every result read:",
+                           "  type a number in B1 | A1, every result read:"};
+    std::vector<std::vector<Span>> figures;  // totals and chain of 4,096 rows, then of 16,384
+    for (const std::int32_t rows : {4096, spreadsheet::kMaxRows}) {
+        figures.push_back(columnOfFormulas(rows, 3, 2, false, total));
+        figures.push_back(columnOfFormulas(rows, 1, 1, true, chain));
+        const std::vector<Span>& totals = figures[figures.size() - 2];
+        const std::vector<Span>& chained = figures.back();
+        std::printf("%d rows: running totals =SUM($B$1:$Br) | the chain =A(r-1)+1:\n", rows);
+        for (std::size_t k = 0; k < totals.size(); ++k)
+            std::printf("%-46s %8.3f - %8.3f ms | %8.3f - %8.3f ms\n", steps[k], 1000 * totals[k].fastest,
+                        1000 * totals[k].slowest, 1000 * chained[k].fastest, 1000 * chained[k].slowest);
+    }
+    std::printf("16,384 rows against 4,096, times as long (fastest):\n");
+    for (std::size_t k = 0; k < std::size(steps); ++k)
+        std::printf("%-46s %8.1f x %16s | %8.1f x\n", steps[k], figures[2][k].fastest / figures[0][k].fastest, "",
+                    figures[3][k].fastest / figures[1][k].fastest);
+    std::printf("  (aims for the running totals at 16,384 rows: the first computation under 50 ms, a full\n"
+                "  recalculation and the typed number each under 20 ms; 4 times the rows at most 5 times as long)\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -256,7 +314,7 @@ int main(int argc, char** argv)
     bench::Args(argc, argv,
                 "\n  Times formula entry, a data edit under 25,000 formulas and a full recalculation on a "
                 "12,625 x 128 sheet, then edits and full recalculations under whole-column totals and of "
-                "10,000 and 400,000 row formulas; takes no arguments.\n")
+                "10,000 and 400,000 row formulas, running totals beside a chain and a chain of defined names; takes no arguments.\n")
         .finish();
     std::printf("sheet of %d loci x %d arrays (B2:DY%d)\n", kLoci, kArrays, kLastRow);
 
@@ -321,6 +379,7 @@ int main(int argc, char** argv)
         rowFormulas(count, difference, "=($Ar-$Br)/($Ar+$Br+1)");
         rowFormulas(count, window, "=SUM($Ar:$B(r+9))");
     }
+    runningTotals();
     nameChain();
     return 0;
 }

@@ -1,6 +1,9 @@
 #include "platform/spreadsheet/FormulaEngine.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <numeric>
 #include <utility>
 
 #include "platform/spreadsheet/CellRef.h"
@@ -117,14 +120,16 @@ template <typename Visit>
 void FormulaGraph::forEachFiling(const CellArea& area, Visit&& visit)
 {
     const auto sheet = static_cast<std::size_t>(area.sheet);
-    if (isTall(area)) {
-        auto& byCol = grownAt(m_tallByCol, sheet);
-        for (std::int32_t c = area.col1; c <= area.col2; ++c)
-            visit(grownAt(byCol, static_cast<std::size_t>(c - 1)));
-    } else {
-        auto& byRow = grownAt(m_wideByRow, sheet);
-        for (std::int32_t r = area.row1; r <= area.row2; ++r)
-            visit(grownAt(byRow, static_cast<std::size_t>(r - 1)));
+    const bool tall = isTall(area);
+    auto& filings = grownAt(tall ? m_tallByCol : m_wideByRow, sheet);
+    auto& searches = grownAt(tall ? m_tallSearch : m_wideSearch, sheet);
+    const std::int32_t first = tall ? area.col1 : area.row1;
+    const std::int32_t last = tall ? area.col2 : area.row2;
+    for (std::int32_t k = first; k <= last; ++k) {
+        const auto at = static_cast<std::size_t>(k - 1);
+        visit(grownAt(filings, at), k);
+        if (at < searches.size())
+            searches[at].built = false;
     }
 }
 
@@ -141,8 +146,11 @@ void FormulaGraph::addLargeReader(const CellArea& area, Id id)
             m_large.emplace_back();
         }
         it->second = at;
-        m_large[at] = LargeArea{area, {}, 0};
-        forEachFiling(area, [at](std::vector<std::uint32_t>& list) { list.push_back(at); });
+        m_large[at] = LargeArea{area, {}, 0, {}};
+        forEachFiling(area, [&](std::vector<std::uint32_t>& list, std::int32_t) {
+            m_large[at].places.push_back(static_cast<std::uint32_t>(list.size()));
+            list.push_back(at);
+        });
     }
     m_large[it->second].readers.push_back(id);
 }
@@ -161,24 +169,96 @@ void FormulaGraph::removeLargeReader(const CellArea& area, Id id)
     }
     if (!readers.empty())
         return;
-    forEachFiling(area, [at](std::vector<std::uint32_t>& list) { std::erase(list, at); });
+    const auto firstFiling = [](const CellArea& a) { return isTall(a) ? a.col1 : a.row1; };
+    forEachFiling(area, [&](std::vector<std::uint32_t>& list, std::int32_t filing) {
+        const std::uint32_t place = m_large[at].places[static_cast<std::size_t>(filing - firstFiling(area))];
+        const std::uint32_t moved = list.back();
+        list[place] = moved;
+        list.pop_back();
+        LargeArea& other = m_large[moved];
+        if (moved != at)
+            other.places[static_cast<std::size_t>(filing - firstFiling(other.area))] = place;
+    });
     m_large[at] = LargeArea{};
     m_freeLarge.push_back(at);
     m_largeIds.erase(it);
 }
 
 template <typename Visit>
+void FormulaGraph::stab(const std::vector<std::uint32_t>& filing, FilingSearch& search, bool tall, std::int32_t along,
+                        Visit&& visit)
+{
+    // Filings shorter than this are looked through.
+    constexpr std::size_t kSearchFrom = 64;
+    constexpr std::int32_t kMet = 0;
+    const auto startOf = [&](std::uint32_t at) { return tall ? m_large[at].area.row1 : m_large[at].area.col1; };
+    const auto endOf = [&](std::uint32_t at) { return tall ? m_large[at].area.row2 : m_large[at].area.col2; };
+    if (filing.size() < kSearchFrom) {
+        for (const std::uint32_t at : filing)
+            if (startOf(at) <= along && along <= endOf(at))
+                visit(m_large[at]);
+        return;
+    }
+    if (!search.built) {
+        search.ids = filing;
+        std::sort(search.ids.begin(), search.ids.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return startOf(a) < startOf(b); });
+        search.starts.resize(search.ids.size());
+        std::transform(search.ids.begin(), search.ids.end(), search.starts.begin(), startOf);
+        search.leaves = std::bit_ceil(search.ids.size());
+        search.built = true;
+        search.epoch = 0;
+    }
+    std::vector<std::int32_t>& reach = search.reach;
+    const std::size_t leaves = search.leaves;
+    if (search.epoch != m_epoch) {
+        search.epoch = m_epoch;
+        reach.assign(2 * leaves, kMet);
+        for (std::size_t i = 0; i < search.ids.size(); ++i)
+            reach[leaves + i] = endOf(search.ids[i]);
+        for (std::size_t v = leaves - 1; v >= 1; --v)
+            reach[v] = std::max(reach[2 * v], reach[2 * v + 1]);
+    }
+    // The areas starting at or before `along` are the leaves [0, count);
+    // those of them that reach it are found from the root down.
+    const auto count = static_cast<std::size_t>(
+        std::upper_bound(search.starts.begin(), search.starts.end(), along) - search.starts.begin());
+    struct Span {
+        std::size_t node, first, size;
+    };
+    // Each level down takes one span off and puts two on: one more for
+    // each of at most 64 levels.
+    std::array<Span, 66> pending{};
+    std::size_t top = 0;
+    pending[top++] = Span{1, 0, leaves};
+    while (top > 0) {
+        const Span v = pending[--top];
+        if (v.first >= count || reach[v.node] < along)
+            continue;
+        if (v.size > 1) {
+            pending[top++] = Span{2 * v.node + 1, v.first + v.size / 2, v.size / 2};
+            pending[top++] = Span{2 * v.node, v.first, v.size / 2};
+            continue;
+        }
+        reach[v.node] = kMet;
+        for (std::size_t up = v.node / 2; up >= 1; up /= 2)
+            reach[up] = std::max(reach[2 * up], reach[2 * up + 1]);
+        visit(m_large[search.ids[v.first]]);
+    }
+}
+
+template <typename Visit>
 void FormulaGraph::forEachLargeAreaAt(const CellKey& x, Visit&& visit)
 {
+    if (x.sheet < 0)
+        return;
     const auto sheet = static_cast<std::size_t>(x.sheet);
-    if (x.sheet >= 0 && sheet < m_tallByCol.size() && static_cast<std::size_t>(x.col) <= m_tallByCol[sheet].size())
-        for (const std::uint32_t at : m_tallByCol[sheet][static_cast<std::size_t>(x.col - 1)])
-            if (m_large[at].area.contains(x.sheet, x.row, x.col))
-                visit(m_large[at]);
-    if (x.sheet >= 0 && sheet < m_wideByRow.size() && static_cast<std::size_t>(x.row) <= m_wideByRow[sheet].size())
-        for (const std::uint32_t at : m_wideByRow[sheet][static_cast<std::size_t>(x.row - 1)])
-            if (m_large[at].area.contains(x.sheet, x.row, x.col))
-                visit(m_large[at]);
+    const auto col = static_cast<std::size_t>(x.col - 1);
+    const auto row = static_cast<std::size_t>(x.row - 1);
+    if (sheet < m_tallByCol.size() && col < m_tallByCol[sheet].size())
+        stab(m_tallByCol[sheet][col], grownAt(grownAt(m_tallSearch, sheet), col), true, x.row, visit);
+    if (sheet < m_wideByRow.size() && row < m_wideByRow[sheet].size())
+        stab(m_wideByRow[sheet][row], grownAt(grownAt(m_wideSearch, sheet), row), false, x.col, visit);
 }
 
 std::shared_ptr<const ParsedFormula> FormulaGraph::sharedFormula(const std::string& text, std::int32_t row,
@@ -289,9 +369,34 @@ void FormulaGraph::compactAreas()
     m_deadAreas = 0;
 }
 
-template <typename Visit>
-void FormulaGraph::forEachFormulaIn(const CellArea& a, Visit&& visit) const
+std::uint32_t FormulaGraph::nextToMeet(Skips& skips, const ColumnCells& cells, std::uint32_t i)
 {
+    const auto end = static_cast<std::uint32_t>(cells.size());
+    std::vector<std::uint32_t>& next = skips.next;
+    for (;;) {
+        std::uint32_t root = i;
+        while (next[root] != root)
+            root = next[root];
+        while (next[i] != root) {
+            const std::uint32_t up = next[i];
+            next[i] = root;
+            i = up;
+        }
+        if (root == end)
+            return end;
+        const Node& n = m_nodes[cells[root].second];
+        if (n.markEpoch == m_epoch && (n.visitEpoch != m_epoch || n.openEpoch == m_epoch))
+            return root;
+        next[root] = root + 1;  // not to be computed, or met: passed over from now on
+        i = root;
+    }
+}
+
+template <typename Visit>
+void FormulaGraph::forEachFormulaIn(const CellArea& a, Visit&& visit)
+{
+    // Areas holding more of a column's formula cells than this follow its skips.
+    constexpr std::ptrdiff_t kManyCells = 64;
     if (a.sheet < 0 || static_cast<std::size_t>(a.sheet) >= m_columns.size())
         return;  // no formula on that sheet
     const auto& columns = m_columns[static_cast<std::size_t>(a.sheet)];
@@ -300,8 +405,22 @@ void FormulaGraph::forEachFormulaIn(const CellArea& a, Visit&& visit) const
         const ColumnCells& cells = columns[static_cast<std::size_t>(c - 1)];
         if (cells.empty() || cells.back().first < a.row1 || cells.front().first > a.row2)
             continue;
-        for (auto it = rowIn(cells, a.row1); it != cells.end() && it->first <= a.row2; ++it)
-            visit(it->second);
+        const auto from = rowIn(cells, a.row1);
+        if (cells.end() - from <= kManyCells || (from + kManyCells)->first > a.row2) {
+            for (auto it = from; it != cells.end() && it->first <= a.row2; ++it)
+                visit(it->second);
+            continue;
+        }
+        Skips& skips = grownAt(grownAt(m_skips, static_cast<std::size_t>(a.sheet)), static_cast<std::size_t>(c - 1));
+        if (skips.epoch != m_epoch) {
+            skips.epoch = m_epoch;
+            skips.next.resize(cells.size() + 1);
+            std::iota(skips.next.begin(), skips.next.end(), 0u);
+        }
+        const auto size = static_cast<std::uint32_t>(cells.size());
+        for (std::uint32_t i = nextToMeet(skips, cells, static_cast<std::uint32_t>(from - cells.begin()));
+             i < size && cells[i].first <= a.row2; i = nextToMeet(skips, cells, i + 1))
+            visit(cells[i].second);
     }
 }
 
@@ -311,12 +430,15 @@ void FormulaGraph::readAll(std::vector<std::unique_ptr<SheetData>>& sheets)
     m_free.clear();
     m_count = 0;
     m_columns.clear();
+    m_skips.clear();
     m_buckets.clear();
     m_large.clear();
     m_freeLarge.clear();
     m_largeIds.clear();
     m_tallByCol.clear();
     m_wideByRow.clear();
+    m_tallSearch.clear();
+    m_wideSearch.clear();
     m_volatile.clear();
     m_areas.clear();
     m_deadAreas = 0;
@@ -566,6 +688,8 @@ void FormulaGraph::computeMarked(std::vector<std::unique_ptr<SheetData>>& sheets
             open.resize(at);
         }
     }
+    // What the runs of areas kept is of no use past the recalculation.
+    m_aggregates.clear();
 }
 
 void calculateOne(std::vector<std::unique_ptr<SheetData>>& sheets, const std::vector<DefinedName>& names,
@@ -574,7 +698,9 @@ void calculateOne(std::vector<std::unique_ptr<SheetData>>& sheets, const std::ve
     Cell* cell = cellAt(sheets, CellKey{sheet, col, row});
     if (cell == nullptr || !cell->isFormula())
         return;
-    const FormulaParseResult parsed = parseFormula(cell->formula());
+    // Read for its cell, as the graph reads it, so that its references'
+    // moving ends are known (an area of a run is read from its fixed end).
+    const FormulaParseResult parsed = parseFormulaOfCell(cell->formula(), row, col);
     if (!parsed.formula) {
         cell->setFormulaResult(Value::error(CellError::Name));
         return;

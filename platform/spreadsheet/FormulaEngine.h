@@ -77,6 +77,10 @@ private:
         CellArea area;
         std::vector<Id> readers;
         std::uint32_t markEpoch = 0;  // its readers marked in this recalculation
+        // Where it stands in each of its filings, from its first column
+        // (or row) on, so that it leaves them in time that does not grow
+        // with their length.
+        std::vector<std::uint32_t> places;
     };
 
     // Reads every formula cell afresh, with the names as they were read.
@@ -93,19 +97,33 @@ private:
     // The node of the formula cell, or kNone.
     [[nodiscard]] Id find(const CellKey& key) const noexcept;
     ColumnCells& column(std::int32_t sheet, std::int32_t col);
-    // The lists a large area is filed in: its columns' or its rows'.
+    // The lists a large area is filed in: its columns' or its rows',
+    // visit(list, column or row).
     template <typename Visit>
     void forEachFiling(const CellArea& area, Visit&& visit);
     void addLargeReader(const CellArea& area, Id id);
     void removeLargeReader(const CellArea& area, Id id);
-    // Calls visit(id) for each formula cell of the area.
+    // Calls visit(id) for each formula cell of the area that the walk of
+    // this recalculation has still to meet (marked, in no completed
+    // component), and where the area holds few of a column's formula cells,
+    // for the others there too. Costs the few, or the cells still to meet.
     template <typename Visit>
-    void forEachFormulaIn(const CellArea& area, Visit&& visit) const;
+    void forEachFormulaIn(const CellArea& area, Visit&& visit);
+    // The first of the column's formula cells from index i on (i itself
+    // included) that the walk has still to meet, or the column's size.
+    struct Skips;
+    std::uint32_t nextToMeet(Skips& skips, const ColumnCells& cells, std::uint32_t i);
     template <typename Visit>
     void forEachBucket(const CellArea& area, Visit&& visit) const;
-    // Calls visit(large area) for each large area holding the cell.
+    // Calls visit(large area) for each large area holding the cell; of a
+    // long filing, only those it has not yet called visit for in this
+    // recalculation (epoch).
     template <typename Visit>
     void forEachLargeAreaAt(const CellKey& key, Visit&& visit);
+    struct FilingSearch;
+    template <typename Visit>
+    void stab(const std::vector<std::uint32_t>& filing, FilingSearch& search, bool tall, std::int32_t along,
+              Visit&& visit);
     // Asks the processor for the cells of formulas a few places after `at`.
     void prefetchAhead(const std::vector<std::unique_ptr<SheetData>>& sheets, const std::vector<Id>& marked,
                        std::size_t at) const noexcept;
@@ -124,6 +142,16 @@ private:
     // For each sheet and column, its formula cells: found by a binary search
     // of a flat array, and those of a range by one search per column.
     std::vector<std::vector<ColumnCells>> m_columns;
+    // For each sheet and column of which one area holds many formula cells,
+    // links from each of them (by index) towards the next that the walk of
+    // this recalculation (epoch) has still to meet, shortened as they are
+    // followed: a column that many overlapping areas read (running totals)
+    // is passed over once, not once for each area.
+    struct Skips {
+        std::uint32_t epoch = 0;
+        std::vector<std::uint32_t> next;
+    };
+    std::vector<std::vector<Skips>> m_skips;
     // For each block of cells, the (node, area) pairs of the small areas
     // that touch it.
     std::unordered_map<std::uint64_t, std::vector<std::pair<Id, std::uint32_t>>> m_buckets;
@@ -136,6 +164,24 @@ private:
     std::unordered_map<CellArea, std::uint32_t, CellAreaHash> m_largeIds;
     std::vector<std::vector<std::vector<std::uint32_t>>> m_tallByCol;
     std::vector<std::vector<std::vector<std::uint32_t>>> m_wideByRow;
+    // For a long filing (a column holding many tall areas, as a column of
+    // running totals files, or a row many wide ones): its areas by where
+    // they start along it, and a tree of how far those not yet met in this
+    // recalculation reach, so that the areas holding a cell are found among
+    // them in time that grows with those found. Built when first needed
+    // after the filing changed.
+    struct FilingSearch {
+        bool built = false;
+        std::uint32_t epoch = 0;
+        std::vector<std::uint32_t> ids;    // by first row (or column)
+        std::vector<std::int32_t> starts;  // their first rows
+        // A tree over the ids: reach[leaves + i] is the last row of ids[i],
+        // 0 once met; each node above holds the larger of its two.
+        std::vector<std::int32_t> reach;
+        std::size_t leaves = 0;
+    };
+    std::vector<std::vector<FilingSearch>> m_tallSearch;
+    std::vector<std::vector<FilingSearch>> m_wideSearch;
     std::vector<Id> m_volatile;
     // The tree of each formula shape read since the graph was last read
     // whole: a column filled down holds one tree, not one per cell.

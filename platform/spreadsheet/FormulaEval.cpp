@@ -235,6 +235,126 @@ private:
     int m_shift = 0;  // m_sum and m_error count in units of 2^m_shift
 };
 
+// What the five aggregates need to know of an area, fed a cell at a time:
+// SUM's compensated sum, the least and largest number, how many numbers
+// (and logical values) and how many cells that are not empty (COUNTA's
+// count), and the first error in reading order, row by row. Fed an area's
+// cells in reading order, it holds what the aggregates computed over that
+// area give.
+struct AreaTally {
+    CompensatedSum sum;
+    double least = std::numeric_limits<double>::infinity();
+    double most = -std::numeric_limits<double>::infinity();
+    double numbers = 0;
+    double filled = 0;
+    std::int32_t errorRow = 0;  // 0: no error yet
+    std::int32_t errorCol = 0;
+    CellError error = CellError::Null;
+
+    void take(const Cell& c, std::int32_t row, std::int32_t col)
+    {
+        if (c.isEmpty())
+            return;
+        ++filled;
+        double x = 0;
+        const ValueKind kind = c.kindAndNumber(x);
+        if (kind == ValueKind::Number || kind == ValueKind::Logical) {
+            sum.add(x);
+            least = std::min(least, x);
+            most = std::max(most, x);
+            ++numbers;
+        } else if (kind == ValueKind::Error &&
+                   (errorRow == 0 || row < errorRow || (row == errorRow && col < errorCol))) {
+            errorRow = row;
+            errorCol = col;
+            error = c.value().errorCode();
+        }
+    }
+
+    // Reads row `at` of the run's columns, left to right, or column `at` of
+    // its rows, top to bottom.
+    void step(const SheetData& s, const AreaRun& run, std::int32_t at)
+    {
+        if (at < 1)
+            return;
+        if (run.way == AreaRun::Way::Down || run.way == AreaRun::Way::Up) {
+            if (static_cast<std::size_t>(at) > s.rows.size())
+                return;
+            const auto& line = s.rows[static_cast<std::size_t>(at - 1)];
+            const std::int32_t last = std::min(run.side2, static_cast<std::int32_t>(line.size()));
+            for (std::int32_t c = std::max(run.side1, 1); c <= last; ++c)
+                take(line[static_cast<std::size_t>(c - 1)], at, c);
+            return;
+        }
+        const std::int32_t last = std::min(run.side2, static_cast<std::int32_t>(s.rows.size()));
+        for (std::int32_t r = std::max(run.side1, 1); r <= last; ++r) {
+            const auto& line = s.rows[static_cast<std::size_t>(r - 1)];
+            if (static_cast<std::size_t>(at) <= line.size())
+                take(line[static_cast<std::size_t>(at - 1)], r, at);
+        }
+    }
+
+    [[nodiscard]] Value result(FormulaFunction function) const
+    {
+        if (function == FormulaFunction::CountA)
+            return Value(filled);
+        if (errorRow != 0)
+            return Value::error(error);
+        const double total = sum.total();
+        switch (function) {
+        case FormulaFunction::Sum:
+            return finite(total);
+        case FormulaFunction::Average:
+            return numbers == 0 ? Value::error(CellError::Div0) : finite(total / numbers);
+        case FormulaFunction::Min:
+            return finite(numbers == 0 ? 0.0 : least);
+        default:
+            return finite(numbers == 0 ? 0.0 : most);
+        }
+    }
+};
+
+bool growsForward(const AreaRun& run) noexcept
+{
+    return run.way == AreaRun::Way::Down || run.way == AreaRun::Way::Right;
+}
+
+// The row (or column) the run reads at step k (from 0).
+std::int32_t stepAt(const AreaRun& run, std::int32_t k) noexcept
+{
+    return growsForward(run) ? run.anchor + k : run.anchor - k;
+}
+
+// How many rows (or columns) the run's area ending at `end` spans.
+std::int32_t stepsTo(const AreaRun& run, std::int32_t end) noexcept
+{
+    return (growsForward(run) ? end - run.anchor : run.anchor - end) + 1;
+}
+
+// The run the reference's area (as the formula's cell reads it) belongs to,
+// and where in it the area ends: its rows' run when one row end is fixed and
+// the other moves with the cell, else its columns' run likewise, else none.
+std::optional<AreaRun> runOf(const FormulaRefPart& r, const CellArea& area, std::int32_t& end)
+{
+    const bool row1Moves = (r.relative & FormulaRefPart::kRelativeRow1) != 0;
+    const bool row2Moves = (r.relative & FormulaRefPart::kRelativeRow2) != 0;
+    if (row1Moves != row2Moves) {
+        const std::int32_t fixed = row1Moves ? r.row2 : r.row1;
+        const bool down = area.row1 == fixed;
+        end = down ? area.row2 : area.row1;
+        return AreaRun{area.sheet, down ? AreaRun::Way::Down : AreaRun::Way::Up, fixed, area.col1, area.col2};
+    }
+    const bool col1Moves = (r.relative & FormulaRefPart::kRelativeCol1) != 0;
+    const bool col2Moves = (r.relative & FormulaRefPart::kRelativeCol2) != 0;
+    if (col1Moves != col2Moves) {
+        const std::int32_t fixed = col1Moves ? r.col2 : r.col1;
+        const bool right = area.col1 == fixed;
+        end = right ? area.col2 : area.col1;
+        return AreaRun{area.sheet, right ? AreaRun::Way::Right : AreaRun::Way::Left, fixed, area.row1, area.row2};
+    }
+    return std::nullopt;
+}
+
 // Why an operation failed, and how: an error value computed inside the
 // formula (or written in it), an error value a cell holds, a text the
 // formula holds that reads as no number, a cell's text that reads as none.
@@ -607,13 +727,28 @@ private:
         const bool aggregates = n.function == FormulaFunction::Sum || n.function == FormulaFunction::Average ||
                                 n.function == FormulaFunction::CountA || n.function == FormulaFunction::Min ||
                                 n.function == FormulaFunction::Max;
-        if (m_cache == nullptr || !aggregates || n.count != 1 || f.nodes[f.kids[n.first]].kind != FormulaNode::Kind::Ref)
+        if (!aggregates || n.count != 1 || f.nodes[f.kids[n.first]].kind != FormulaNode::Kind::Ref)
             return callAfresh(f, n, own);
         const FormulaRefPart& r = f.refs[f.nodes[f.kids[n.first]].index];
+        if (m_cache == nullptr && r.relative == 0)
+            return callAfresh(f, n, own);
         const FormulaRefEnds e = r.endsAt(m_row, m_col);
         const CellArea area{sheetNamed(m_sheets, r.sheet, own), e.row1, e.col1, e.row2, e.col2};
+        if (area.sheet < 0)
+            return callAfresh(f, n, own);
+        // An area of a run is read from its fixed end, with or without a cache.
+        std::int32_t end = 0;
+        if (const std::optional<AreaRun> run = runOf(r, area, end)) {
+            if (m_cache != nullptr)
+                return of(m_cache->running(n.function, *run, end, m_sheets));
+            AreaTally tally;
+            const SheetData& s = *m_sheets[static_cast<std::size_t>(run->sheet)];
+            for (std::int32_t k = 0; k < stepsTo(*run, end); ++k)
+                tally.step(s, *run, stepAt(*run, k));
+            return of(tally.result(n.function));
+        }
         const std::int64_t cells = std::int64_t{area.row2 - area.row1 + 1} * (area.col2 - area.col1 + 1);
-        if (area.sheet < 0 || cells < AggregateCache::kLeastCells)
+        if (m_cache == nullptr || cells < AggregateCache::kLeastCells)
             return callAfresh(f, n, own);
         if (const Value* kept = m_cache->find(n.function, area))
             return of(*kept);
@@ -1123,6 +1258,55 @@ void AggregateCache::store(FormulaFunction function, const CellArea& area, const
 std::size_t AggregateCache::KeyHash::operator()(const Key& k) const noexcept
 {
     return CellAreaHash{}(k.area, static_cast<std::uint64_t>(k.function));
+}
+
+// A run read so far: the tally after `steps` rows (or columns) from its
+// anchor and, once a reader asked for fewer than were read, the tally after
+// each step from a second reading on.
+struct AggregateCache::RunState {
+    AreaTally tally;
+    std::int32_t steps = 0;
+    std::vector<AreaTally> kept;  // kept[k]: after k + 1 steps
+};
+
+AggregateCache::AggregateCache() = default;
+AggregateCache::~AggregateCache() = default;
+
+void AggregateCache::clear() noexcept
+{
+    m_values.clear();
+    m_runs.clear();
+}
+
+std::size_t AggregateCache::RunHash::operator()(const AreaRun& r) const noexcept
+{
+    // The run's numbers laid out as an area's, its way mixed in.
+    return CellAreaHash{}(CellArea{r.sheet, r.anchor, r.side1, r.side2, 0}, static_cast<std::uint64_t>(r.way) + 1);
+}
+
+Value AggregateCache::running(FormulaFunction function, const AreaRun& run, std::int32_t end,
+                              const std::vector<std::unique_ptr<SheetData>>& sheets)
+{
+    std::unique_ptr<RunState>& slot = m_runs[run];
+    if (!slot)
+        slot = std::make_unique<RunState>();
+    RunState& state = *slot;
+    const std::int32_t steps = stepsTo(run, end);
+    if (steps <= static_cast<std::int32_t>(state.kept.size()))
+        return state.kept[static_cast<std::size_t>(steps - 1)].result(function);
+    const bool again = steps < state.steps;  // kept is empty: it keeps every step once begun
+    if (again) {
+        state.tally = AreaTally{};
+        state.steps = 0;
+    }
+    const bool keeping = again || !state.kept.empty();
+    const SheetData& s = *sheets[static_cast<std::size_t>(run.sheet)];
+    for (; state.steps < steps; ++state.steps) {
+        state.tally.step(s, run, stepAt(run, state.steps));
+        if (keeping)
+            state.kept.push_back(state.tally);
+    }
+    return state.tally.result(function);
 }
 
 Value evaluateFormula(const ParsedFormula& formula, const std::vector<std::unique_ptr<SheetData>>& sheets,

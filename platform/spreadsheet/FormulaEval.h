@@ -128,10 +128,33 @@ private:
 [[nodiscard]] std::int32_t sheetNamed(const std::vector<std::unique_ptr<SheetData>>& sheets, std::string_view name,
                                       std::int32_t own);
 
+// Areas that share one end and grow from it, one row or column at a time:
+// the areas of an aggregate's reference with one end fixed and the other
+// moving with the formula's cell (SUM($B$1:$Br) filled down, SUM(Br:$B$99),
+// SUM($B$1:B$9) filled right). Such an aggregate reads its area from the
+// fixed end on, a row (or column) at a time, each row from left to right and
+// each column from top to bottom, and shows the first error in reading
+// order (row by row), as any other area does. Areas growing down, and those
+// growing right that span one row, are thus read in the order of any other
+// area and give the very same values; the others sum in their own order and
+// agree with the sum row by row to within its last bits (the compensated
+// sum's), their MIN, MAX, COUNTA and errors exactly. The order depends on
+// the formula and its cell alone, never on the order of computing.
+struct AreaRun {
+    enum class Way : std::uint8_t { Down, Up, Right, Left };
+    std::int32_t sheet = 0;
+    Way way = Way::Down;
+    std::int32_t anchor = 1;               // the fixed row (Down, Up) or column
+    std::int32_t side1 = 1, side2 = 1;     // the columns (Down, Up) or rows the areas span
+    friend bool operator==(const AreaRun&, const AreaRun&) = default;
+};
+
 // The values of aggregates (SUM, AVERAGE, COUNTA, MIN, MAX) over one large
 // area, each written as one reference, kept through one recalculation. The
 // formulas inside an area are computed before any formula that reads it, so
-// every reader would compute the same value: it is computed once. Whoever
+// every reader would compute the same value: it is computed once. Likewise
+// each run of areas (AreaRun) is read once, as far as its readers reach: the
+// tally after a row (or column) is the value of the area ending there. Whoever
 // orders a recalculation holds one and clears it before the next.
 class AggregateCache {
 public:
@@ -139,10 +162,23 @@ public:
     // many small distinct ranges cost nothing extra.
     static constexpr std::int64_t kLeastCells = 256;
 
-    void clear() noexcept { m_values.clear(); }
+    AggregateCache();
+    ~AggregateCache();
+    AggregateCache(const AggregateCache&) = delete;
+    AggregateCache& operator=(const AggregateCache&) = delete;
+
+    void clear() noexcept;
     // The value kept for the function over the area, or null.
     [[nodiscard]] const Value* find(FormulaFunction function, const CellArea& area) const;
     void store(FormulaFunction function, const CellArea& area, const Value& value);
+    // The function over the run's area that ends at `end` (a row or column
+    // of the sheet's, at or past the anchor the way it grows), read on from
+    // where an earlier reader of the run stopped. Every cell up to `end`
+    // must stay as it is until the cache is cleared. Costs the rows (or
+    // columns) not read before; a run asked for ends in no order costs at
+    // most two readings of it.
+    [[nodiscard]] Value running(FormulaFunction function, const AreaRun& run, std::int32_t end,
+                                const std::vector<std::unique_ptr<SheetData>>& sheets);
 
 private:
     struct Key {
@@ -153,7 +189,12 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& k) const noexcept;
     };
+    struct RunHash {
+        std::size_t operator()(const AreaRun& r) const noexcept;
+    };
+    struct RunState;
     std::unordered_map<Key, Value, KeyHash> m_values;
+    std::unordered_map<AreaRun, std::unique_ptr<RunState>, RunHash> m_runs;
 };
 
 // The cells that the formula of the cell (ownSheet, row, col) reads

@@ -206,6 +206,11 @@ TEST(FormulaRules, EachRuleGivesWhatLibreOfficeGives)
         {"too many arguments", "=IF(1,2,3,4)", err(CellError::Value)},
         {"an unknown function", "=SQRT(4)", err(CellError::Name)},
         {"a percent sign", "=A1%", err(CellError::Name)},
+        {"a running total down: the first error", "=SUM(C$1:C30)", err(CellError::Value)},
+        {"a running total up: the first error", "=MAX(C1:C$30)", err(CellError::Value)},
+        {"a running total across: the first error, row by row", "=MIN($A$1:C$30)", err(CellError::Div0)},
+        {"a running count up", "=COUNTA(A1:$A$16)", Value(15)},
+        {"a running average up, a text among the numbers", "=AVERAGE(A12:A$14)", Value(-0.7495)},
     };
     Workbook wb = dataBlock();
     std::int32_t row = 1;
@@ -523,6 +528,53 @@ TEST(FormulaRules, EditsRecomputeTheTotalsOfLargeAreas)
     wb.setCellValue(2, 40, 256, Value(3));
     EXPECT_EQ(wb.cellValue(1, 2, 6), Value(5));
     EXPECT_EQ(wb.cellValue(1, 3, 6), Value(5));
+
+    // Running totals over a column of formulas, so many and so long that
+    // their areas are large (from the top down in C, from the bottom up in
+    // D): a number typed in, a circle closed through them and broken.
+    Workbook run;
+    constexpr double kRun = 1500;
+    for (int r = 1; r <= kRun; ++r) {
+        const std::string n = std::to_string(r);
+        run.setCellValue(1, r, 1, Value(r));
+        run.setCellFormula(1, r, 2, "A" + n + "*2");
+        run.setCellFormula(1, r, 3, "SUM(B$1:B" + n + ")");
+        run.setCellFormula(1, r, 4, "SUM(B" + n + ":B$1500)");
+    }
+    const auto down = [](double r) { return r * (r + 1); };
+    const auto up = [&](double r) { return down(kRun) - down(r - 1); };
+    EXPECT_EQ(run.cellValue(1, 1400, 3), Value(down(1400)));
+    EXPECT_EQ(run.cellValue(1, 30, 4), Value(up(30)));
+    run.enterCell(1, 700, 1, "1700");
+    EXPECT_EQ(run.cellValue(1, 699, 3), Value(down(699)));
+    run.enterCell(1, 1500, 1, "1501");
+    EXPECT_EQ(run.cellValue(1, 1500, 3), Value(down(1500) + 2002));
+    EXPECT_EQ(run.cellValue(1, 1, 4), Value(up(1) + 2002));
+    EXPECT_EQ(run.cellValue(1, 701, 4), Value(up(701) + 2));
+    run.enterCell(1, 1, 5, "=SUM(B$3:B1300)");
+    run.enterCell(1, 5, 2, "=C1400");
+    EXPECT_EQ(run.cellValue(1, 4, 3), Value(down(4)));
+    EXPECT_EQ(run.cellValue(1, 1400, 3), err(CellError::Ref));
+    EXPECT_EQ(run.cellValue(1, 1500, 3), err(CellError::Ref));
+    EXPECT_EQ(run.cellValue(1, 1, 5), err(CellError::Ref));
+    EXPECT_EQ(run.cellValue(1, 6, 4), Value(up(6) + 2002));
+    run.enterCell(1, 5, 2, "=A5*2");
+    EXPECT_EQ(run.cellValue(1, 1500, 3), Value(down(1500) + 2002));
+    EXPECT_EQ(run.cellValue(1, 5, 4), Value(up(5) + 2002));
+    EXPECT_EQ(run.cellValue(1, 1, 5), Value(down(1300) - down(2) + 2000));
+    // Many of them cleared, then a number they all read, each time.
+    run.clearRange(1, spreadsheet::RangeRef{1050, 3, 1350, 4});
+    EXPECT_EQ(run.cellValue(1, 1049, 3), Value(down(1049) + 2000));
+    run.clearRange(1, spreadsheet::RangeRef{1, 5, 1, 5});
+    run.enterCell(1, 1, 1, "4");
+    int wrong = 0;
+    for (int r = 1; r <= kRun; ++r) {
+        if (r >= 1050 && r <= 1350)
+            continue;
+        wrong += !(run.cellValue(1, r, 3) == Value(down(r) + 6 + (r >= 700 ? 2000 : 0) + (r == 1500 ? 2 : 0)));
+        wrong += !(run.cellValue(1, r, 4) == Value(up(r) + (r == 1 ? 6 : 0) + (r <= 700 ? 2000 : 0) + 2));
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 // The same value: the same kind and, for numbers, the same bits.
@@ -545,7 +597,10 @@ std::string shown(const Value& v)
 // references within and across sheets, whole columns and rows, defined
 // names (made, renamed, deleted), clears, inserted and deleted rows,
 // columns, cells and sheets, copies, pastes, fills, sorts and
-// recalculations. Each edit is returned as a line for the failure message.
+// recalculations; aggregates over areas with one end fixed (running totals
+// down, up and across), some typed under manual calculation, where the
+// formula alone computes at once as a full recalculation would (but on a
+// circle). Each edit is returned as a line for the failure message.
 class RandomEditor {
 public:
     RandomEditor(Workbook& wb, std::uint32_t seed) : m_wb(wb), m_random(seed) {}
@@ -560,6 +615,9 @@ public:
         }
         return done;
     }
+    // The first formula typed under manual calculation that showed other
+    // than a recalculation then gave, or "".
+    [[nodiscard]] const std::string& mismatch() const { return m_mismatch; }
 
 private:
     int pick(int n) { return static_cast<int>(m_random() % static_cast<unsigned>(n)); }
@@ -586,10 +644,24 @@ private:
         const int r = line(), c = line(), r2 = std::min(6, r + pick(3)), c2 = std::min(6, c + pick(3));
         return prefix + colLetter(c) + std::to_string(r) + ":" + colLetter(c2) + std::to_string(r2);
     }
+    std::string running()
+    {
+        static constexpr const char* kFunctions[] = {"SUM", "AVERAGE", "COUNTA", "MIN", "MAX"};
+        const std::string function = kFunctions[pick(5)];
+        const int fixed = line(), moving = line(), from = line(), to = std::min(6, from + pick(2)), how = pick(4);
+        const std::string f = std::to_string(fixed), m = std::to_string(moving);
+        const std::string a = std::to_string(from), b = std::to_string(to);
+        switch (how) {
+        case 0: return "=" + function + "(" + colLetter(from) + "$" + f + ":" + colLetter(to) + m + ")";
+        case 1: return "=" + function + "(" + colLetter(from) + m + ":" + colLetter(to) + "$" + f + ")";
+        case 2: return "=" + function + "($" + colLetter(fixed) + "$" + a + ":" + colLetter(moving) + "$" + b + ")";
+        default: return "=" + function + "(" + colLetter(moving) + a + ":$" + colLetter(fixed) + b + ")";
+        }
+    }
     std::string name() { return kNames[static_cast<std::size_t>(pick(static_cast<int>(std::size(kNames))))]; }
     std::string formula()
     {
-        const int shape = pick(14);
+        const int shape = pick(16);
         const std::string a = cell(), b = cell(), c = cell(), area = range(), n = name();
         const int i = line(), j = line(), s = sheet();
         switch (shape) {
@@ -606,6 +678,8 @@ private:
         case 10: return "=" + a + "&\"x\"";
         case 11: return "=MAX(" + area + ")-MIN(" + a + ")";
         case 12: return "=AVERAGE(" + area + ")";
+        case 13:
+        case 14: return running();
         default: return "=" + a;
         }
     }
@@ -624,12 +698,25 @@ private:
     {
         const int s = sheet(), r = line(), c = line();
         const int what = pick(100);
-        if (what < 40 || what >= 94) {
+        if (what < 4) {
+            const std::string text = running();
+            m_attempt = place(s, r, c) + " " + text + " under manual calculation";
+            spreadsheet::WorkbookOptions options = m_wb.options();
+            options.autoRecalc = false;
+            m_wb.setOptions(options);
+            m_wb.enterCell(s, r, c, text);
+            const Value once = m_wb.cellValue(s, r, c);
+            options.autoRecalc = true;
+            m_wb.setOptions(options);
+            const Value full = m_wb.cellValue(s, r, c);
+            if (m_mismatch.empty() && !sameValue(once, full) && full != Value::error(CellError::Ref))
+                m_mismatch = m_attempt + " shows " + shown(once) + ", recalculated " + shown(full);
+        } else if (what < 40 || what >= 94) {
             const std::string text = formula();
             m_attempt = place(s, r, c) + " " + text;
             m_wb.enterCell(s, r, c, text);
         } else if (what < 55) {
-            const char* constants[] = {"0", "1", "2", "3", "5", "8", "-1.5", "abc", "TRUE"};
+            const char* constants[] = {"0", "1", "2", "3", "5", "8", "-1.5", "0.1", "abc", "TRUE", "=1/0"};
             const std::string text = constants[pick(static_cast<int>(std::size(constants)))];
             m_attempt = place(s, r, c) + " " + text;
             m_wb.enterCell(s, r, c, text);
@@ -728,6 +815,7 @@ private:
     Workbook& m_wb;
     std::mt19937 m_random;
     std::string m_attempt;
+    std::string m_mismatch;
 };
 
 // A new book of the same sheets, cells and names, computed in full when
@@ -800,6 +888,10 @@ TEST(FormulaRules, EditedBooksHoldWhatAFullRecalculationGives)
         };
         for (int step = 1; step <= kEdits; ++step) {
             done.push_back(editor.edit());
+            if (!editor.mismatch().empty()) {
+                ADD_FAILURE() << "after edit " << done.size() << ", " << editor.mismatch();
+                break;
+            }
             // What the edited book shows, in the order holdsTheSame reads it.
             const Workbook copy = copyOf(wb);
             std::vector<Value> edited;

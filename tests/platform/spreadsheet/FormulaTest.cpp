@@ -375,6 +375,18 @@ TEST(Formula, ManualRecalculationKeepsResultsUntilCheckRecalc)
     EXPECT_EQ(wb.cellValue(1, 2, 1), Value(30));
     EXPECT_EQ(wb.cellValue(1, 3, 1), Value(4));
 
+    // A running total typed in is read up from its fixed end as a
+    // recalculation reads it: the very same number (3.3333333333333335,
+    // where 3.333333333333333 is read down).
+    const double terms[] = {3, 1e16, -1e16, 1.0 / 3};
+    for (int r = 1; r <= 4; ++r)
+        wb.setCellValue(1, r, 6, Value(terms[r - 1]));
+    wb.CheckRecalc();
+    wb.enterCell(1, 1, 7, "=SUM(F1:F$4)");
+    const Value typed = wb.cellValue(1, 1, 7);
+    wb.CheckRecalc();
+    EXPECT_EQ(typed.number(), wb.cellValue(1, 1, 7).number());
+
     // Back to automatic: results are current again at once.
     wb.setCellValue(1, 1, 1, Value(5));
     wb.setOptions(WorkbookOptions{});
