@@ -29,6 +29,7 @@ struct Held {
     // For a cut not yet pasted: the workbook (Workbook::serial) and sheet
     // the cells were cut from; 0 otherwise.
     std::uint64_t cutFrom = 0;
+    std::uint64_t cutEdits = 0;  // Workbook::referenceEdits at the cut
     std::int32_t cutSheet = 0;
     std::string cutSheetName;
 };
@@ -84,6 +85,7 @@ void cut(Workbook& book)
     copy(book);
     Held& h = held();
     h.cutFrom = book.serial();
+    h.cutEdits = book.referenceEdits();
     h.cutSheet = book.Sheet();
     h.cutSheetName = book.SheetName(book.Sheet());
     book.clearRange(book.Sheet(), r);
@@ -143,9 +145,11 @@ void paste(Workbook& book, PasteWhat what)
     if (what == PasteWhat::Values && h.values.rows() > 0 && h.values.cols() > 0)
         book.CopyDataFromArray(book.Sheet(), at.firstRow, at.firstCol, at.firstRow + h.values.rows() - 1,
                                at.firstCol + h.values.cols() - 1, true, h.values);
-    // The first paste of a cut into its own workbook moves the cells (while
-    // the sheet they left is still there).
-    if (h.cutFrom == book.serial() && h.cutSheet <= book.NumSheets() &&
+    // The first paste of a cut into its own workbook moves the cells, while
+    // the sheet they left is still there and no rows, columns or cells were
+    // inserted or deleted since: the block would no longer be where it was
+    // cut, and a copy is pasted instead.
+    if (h.cutFrom == book.serial() && h.cutEdits == book.referenceEdits() && h.cutSheet <= book.NumSheets() &&
         book.SheetName(h.cutSheet) == h.cutSheetName) {
         book.pasteMoved(*h.book, h.cutSheet, from, at.firstRow, at.firstCol, what != PasteWhat::Values);
         h.cutFrom = 0;

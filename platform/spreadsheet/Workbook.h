@@ -110,6 +110,10 @@ public:
     // A number that no other workbook made in this process has: the
     // clipboard knows by it the workbook that cells were cut from.
     [[nodiscard]] std::uint64_t serial() const noexcept { return m_serial; }
+    // How many edits have moved references so far (rows, columns or cells
+    // inserted or deleted, sheets renamed or deleted, blocks moved): a cut
+    // moves on its paste only while this has not changed.
+    [[nodiscard]] std::uint64_t referenceEdits() const noexcept { return m_referenceEdits; }
 
     // ---- sheets ------------------------------------------------------------
     [[nodiscard]] std::int32_t NumSheets() const noexcept;
@@ -613,6 +617,7 @@ private:
     std::vector<DefinedName> m_names;
     std::int32_t m_mode = 0;
     std::uint64_t m_serial = 0;
+    std::uint64_t m_referenceEdits = 0;
     mutable bool m_dirty = false;  // everything is due
     mutable std::unique_ptr<detail::FormulaGraph> m_graph;
     mutable std::vector<detail::CellKey> m_changedCells;  // due since the last calculation

@@ -104,6 +104,9 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
         {"values", "A1 5|A2 =A1+1|B1 =A1*2|B2 =A2*2|cut A1:A2|values C3", "B1 =C3*2 10|B2 =C4*2 12|C3 5 5|C4 6 6"},
         {"several ranges; another workbook", "A1 5|A2 =A1+1|A3 =B9|B9 4|B1 =A1*2|C1 6|cut A1 C1|cut A1:A3"
          "|paste Book2!C3", "C1 6 6|Book2!C3 5 5|Book2!C4 =C3+1 6|Book2!C5 =D11 0|B1 =A1*2 0|A1"},
+        // LibreOffice moves the links of what then stands at A1 (B3 =C5 5).
+        {"a row inserted before the paste: a copy", "A1 5|B1 =A1*2|cut A1|rows 1|B3 =A1|paste C5",
+         "B2 =A2*2 0|B3 =A1 0|C5 5 5"},
     };
     for (const auto& [name, script, after] : moves) {
         widget = std::make_unique<SpreadsheetWidget>();
@@ -121,6 +124,8 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
             const QStringList f = step.split(' ');
             if (f[0] == "name") {
                 book().setDefinedName(f[1].toStdString(), f[2].toStdString());
+            } else if (f[0] == "rows") {
+                book().insertRows(1, f[1].toInt(), 1);
             } else if (f[0] == "cut") {
                 book().setSelectionRef(f[1].toStdString());
                 for (qsizetype i = 2; i < f.size() && spreadsheet::parseRangeRef(f[i].toStdString(), r); ++i)
