@@ -232,10 +232,7 @@ void Workbook::setSheetName(std::int32_t sheet, std::string name)
             return true;
         };
         for (auto& s : m_sheets)
-            for (auto& row : s->rows)
-                for (auto& cell : row)
-                    if (cell.isFormula())
-                        cell.setFormula(detail::rewriteFormulaRefs(cell.formula(), rename));
+            editSheetFormulas(*s, rename);
         editNameRefs(rename);
     }
     sheetData(sheet).name = std::move(name);
@@ -806,11 +803,16 @@ void Workbook::dropSheetReferences(const std::vector<std::string>& names)
         return r.sheet.empty() || std::find(gone.begin(), gone.end(), r.sheet) == gone.end();
     };
     for (auto& s : m_sheets)
-        for (auto& row : s->rows)
-            for (auto& cell : row)
-                if (cell.isFormula())
-                    cell.setFormula(detail::rewriteFormulaRefs(cell.formula(), edit));
+        editSheetFormulas(*s, edit);
     editNameRefs(edit);
+}
+
+void Workbook::editSheetFormulas(detail::SheetData& sheet, const detail::RefEdit& edit)
+{
+    for (auto& row : sheet.rows)
+        for (auto& cell : row)
+            if (cell.isFormula())
+                cell.setFormula(detail::rewriteFormulaRefs(cell.formula(), edit));
 }
 
 void Workbook::editFormulas(std::int32_t changedSheet,
@@ -822,10 +824,7 @@ void Workbook::editFormulas(std::int32_t changedSheet,
         const auto edit = makeEdit([own, &changedName](const std::string& sheetText) {
             return sheetText.empty() ? own : sheetText == changedName;
         });
-        for (auto& row : m_sheets[i]->rows)
-            for (auto& cell : row)
-                if (cell.isFormula())
-                    cell.setFormula(detail::rewriteFormulaRefs(cell.formula(), edit));
+        editSheetFormulas(*m_sheets[i], edit);
     }
     // A defined name's references name their sheet; one that names none stays as it is.
     editNameRefs(makeEdit([&changedName](const std::string& sheetText) { return sheetText == changedName; }));

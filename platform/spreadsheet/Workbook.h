@@ -602,6 +602,8 @@ private:
                       const std::function<detail::RefEdit(std::function<bool(const std::string&)>)>& makeEdit);
     // Passes every defined name's text through the edit.
     void editNameRefs(const detail::RefEdit& edit);
+    // Passes the references of every formula cell of the sheet through the edit.
+    static void editSheetFormulas(detail::SheetData& sheet, const detail::RefEdit& edit);
     // The shifts of EditInsert 1 and 2 (WorkbookInsert.cpp).
     void insertCellsRight(const RangeRef& range);
     void insertCellsDown(const RangeRef& range);

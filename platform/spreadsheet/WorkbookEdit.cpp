@@ -278,13 +278,8 @@ void Workbook::pasteMoved(const Workbook& cut, std::int32_t fromSheet, const Ran
     const std::string toName = SheetName(m_active);
     // The links first, while the pasted cells still read as they did where
     // they were cut from: they are given their own edit below.
-    for (const auto& sheet : m_sheets) {
-        const auto edit = detail::moveBlockEdit(fromName, from, toName, row, col, sheet->name, sheet->name);
-        for (auto& line : sheet->rows)
-            for (auto& cell : line)
-                if (cell.isFormula())
-                    cell.setFormula(detail::rewriteFormulaRefs(cell.formula(), edit));
-    }
+    for (const auto& sheet : m_sheets)
+        editSheetFormulas(*sheet, detail::moveBlockEdit(fromName, from, toName, row, col, sheet->name, sheet->name));
     editNameRefs(detail::moveBlockEdit(fromName, from, toName, row, col, "", ""));
     if (cells) {
         const SheetData& held = cut.sheetData(1);
