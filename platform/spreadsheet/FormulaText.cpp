@@ -220,12 +220,15 @@ RefEdit deleteCellsEdit(std::function<bool(const std::string&)> sheetMatches, Sh
 {
     return shiftEdit(std::move(sheetMatches), along, lo, hi,
                      [first, count](std::int32_t& a1, std::int32_t& a2, bool, std::int32_t) {
+                         // A range may be written end first ($B$8:B2): each end keeps its
+                         // place in the text, so that its "$" marks stay with it.
+                         const bool endFirst = a1 > a2;
                          std::int32_t low = std::min(a1, a2);
                          std::int32_t high = std::max(a1, a2);
                          if (!deleteShift(low, high, first, count))
                              return false;
-                         a1 = low;
-                         a2 = high;
+                         a1 = endFirst ? high : low;
+                         a2 = endFirst ? low : high;
                          return true;
                      });
 }

@@ -147,6 +147,7 @@ TEST(FormulaText, DeleteShrinksRangesAndKillsLoneReferences)
     };
     const Row rows[] = {
         {"A1:A10", "A1:A8"}, {"A3:A4", "#REF!"}, {"A4:A6", "A3:A4"}, {"A2:A3", "A2:A2"}, {"A5", "A3"}, {"A2", "A2"},
+        {"$B$8:B2", "$B$6:B2"}, {"B$8:$B1", "B$6:$B1"}, {"$A$4:A2", "$A$2:A2"},  // written end first
     };
     for (const Row& r : rows)
         EXPECT_EQ(detail::rewriteFormulaRefs(r.in, del), r.out) << r.in;
@@ -166,6 +167,8 @@ TEST(FormulaText, WholeColumnsAndRowsMoveAcrossTheLinesTheySpan)
         {"rows inserted", detail::insertRowsEdit(all, 1, 2), "SUM(B:C)+COUNTA(2:$3)", "SUM(B:C)+COUNTA(4:$5)"},
         {"a column deleted inside", detail::deleteColsEdit(all, 3, 1), "SUM(B:D)", "SUM(B:C)"},
         {"the only column deleted", detail::deleteColsEdit(all, 2, 1), "SUM(B:B)+1", "SUM(#REF!)+1"},
+        {"a column deleted, a range written end first", detail::deleteColsEdit(all, 3, 1), "SUM($E2:B2)+SUM($F:B)",
+         "SUM($D2:B2)+SUM($E:B)"},
         {"rows deleted", detail::deleteRowsEdit(all, 1, 1), "SUM(A:A)+SUM(2:3)", "SUM(A:A)+SUM(1:2)"},
         {"copied one down and one right", detail::offsetEdit(1, 1), "SUM(A:A)+SUM(1:$1)+SUM($A:$A)",
          "SUM(B:B)+SUM(2:$1)+SUM($A:$A)"},
