@@ -62,14 +62,16 @@ struct MarkedText {
 // and UTF-16's as the UTF-8 characters a decoding as Windows-1252 makes of
 // them ("ï»¿", "ÿþ", "þÿ"), in any order and repeated; after a UTF-16 or
 // UTF-32 mark only more of those. The last such mark says the units of the
-// rest, which must then hold a NUL byte on the side of a unit the mark
-// names (UTF-16 of Latin-1 characters). Without one, a rest with NUL bytes
-// is UTF-16 when all of them stand on one side and its first unit is a
-// Latin-1 character; else it is unreadable.
+// rest: UTF-32 is not read, and UTF-16 only when the rest has whole units
+// and a NUL byte as the high byte of one (a Latin-1 character, a tab or a
+// line break), so that a mark before 8-bit text is no UTF-16. Without such
+// a mark, a rest with NUL bytes is UTF-16 when it has whole units, every
+// NUL byte is a high byte, and so is the first unit's; else it is
+// unreadable.
 [[nodiscard]] MarkedText pastByteOrderMarks(std::string_view bytes) noexcept;
 
 // Text whose units hold no control character but tab, CR and LF, and
-// neither a compound file nor our signature line cut short.
+// not the first bytes of a compound file or of our signature line alone.
 bool looksLikeText(std::string_view bytes) noexcept;
 // Text past its byte-order marks, UTF-16 decoded. Lines after the 16,384th
 // and fields after the 256th are left out and noted in `leftOut` (when

@@ -65,7 +65,7 @@ MarkedText pastByteOrderMarks(std::string_view bytes) noexcept
         {"\xFF\xFE"sv, TextUnits::Utf16LE},
         {"\xFE\xFF"sv, TextUnits::Utf16BE},
     };
-    std::optional<TextUnits> marked;
+    std::optional<TextUnits> marked;  // by the last UTF-16 or UTF-32 mark
     const auto readPast = [&bytes](std::string_view mark) {
         if (!bytes.starts_with(mark))
             return false;
@@ -82,20 +82,22 @@ MarkedText pastByteOrderMarks(std::string_view bytes) noexcept
         for (const std::string_view mark : narrow)
             more = more || (!marked && readPast(mark));
     }
-    // The sides of the 2-byte units on which NUL bytes stand.
-    bool low = false, high = false;
-    for (std::size_t at = bytes.find('\0'); at != std::string_view::npos; at = bytes.find('\0', at + 1))
-        (at % 2 == 0 ? low : high) = true;
-    const bool even = bytes.size() % 2 == 0;
+    // Where NUL bytes stand: at even offsets they are the high bytes of
+    // big-endian units, at odd ones of little-endian units.
+    bool evenNul = false, oddNul = false;
+    for (std::size_t at = bytes.find('\0'); at != std::string_view::npos && !(evenNul && oddNul);
+         at = bytes.find('\0', at + 1))
+        (at % 2 == 0 ? evenNul : oddNul) = true;
+    const bool whole = bytes.size() % 2 == 0;
     if (marked == TextUnits::Utf16LE || marked == TextUnits::Utf16BE) {
-        const bool nulOnItsSide = marked == TextUnits::Utf16LE ? high : low;
-        return {bytes, even && nulOnItsSide ? *marked : TextUnits::Unreadable};
+        const bool highNul = marked == TextUnits::Utf16LE ? oddNul : evenNul;
+        return {bytes, whole && highNul ? *marked : TextUnits::Unreadable};
     }
-    if (marked || (!low && !high))
+    if (marked || (!evenNul && !oddNul))
         return {bytes, marked.value_or(TextUnits::Bytes)};
-    if (even && high && !low && bytes[1] == '\0')
+    if (whole && oddNul && !evenNul && bytes[1] == '\0')
         return {bytes, TextUnits::Utf16LE};
-    if (even && low && !high && bytes[0] == '\0')
+    if (whole && evenNul && !oddNul && bytes[0] == '\0')
         return {bytes, TextUnits::Utf16BE};
     return {bytes, TextUnits::Unreadable};
 }
