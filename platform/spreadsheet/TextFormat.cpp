@@ -1,5 +1,7 @@
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/Utf8.h"
@@ -52,37 +54,84 @@ std::string oneLine(std::string_view text)
 
 } // namespace
 
+MarkedText pastByteOrderMarks(std::string_view bytes) noexcept
+{
+    using namespace std::string_view_literals;
+    static constexpr std::string_view narrow[] = {"\xEF\xBB\xBF"sv, "\xC3\xAF\xC2\xBB\xC2\xBF"sv,
+                                                  "\xC3\xBF\xC3\xBE"sv, "\xC3\xBE\xC3\xBF"sv};
+    static constexpr std::pair<std::string_view, TextUnits> wide[] = {
+        {"\xFF\xFE\0\0"sv, TextUnits::Unreadable},
+        {"\0\0\xFE\xFF"sv, TextUnits::Unreadable},
+        {"\xFF\xFE"sv, TextUnits::Utf16LE},
+        {"\xFE\xFF"sv, TextUnits::Utf16BE},
+    };
+    std::optional<TextUnits> marked;  // by the last UTF-16 or UTF-32 mark
+    const auto readPast = [&bytes](std::string_view mark) {
+        if (!bytes.starts_with(mark))
+            return false;
+        bytes.remove_prefix(mark.size());
+        return true;
+    };
+    for (bool more = true; more;) {
+        more = false;
+        for (const auto& [mark, units] : wide)
+            if (!more && readPast(mark)) {
+                marked = units;
+                more = true;
+            }
+        for (const std::string_view mark : narrow)
+            more = more || (!marked && readPast(mark));
+    }
+    // Where NUL bytes stand: at even offsets they are the high bytes of
+    // big-endian units, at odd ones of little-endian units.
+    bool evenNul = false, oddNul = false;
+    for (std::size_t at = bytes.find('\0'); at != std::string_view::npos && !(evenNul && oddNul);
+         at = bytes.find('\0', at + 1))
+        (at % 2 == 0 ? evenNul : oddNul) = true;
+    const bool whole = bytes.size() % 2 == 0;
+    if (marked == TextUnits::Utf16LE || marked == TextUnits::Utf16BE) {
+        const bool highNul = marked == TextUnits::Utf16LE ? oddNul : evenNul;
+        return {bytes, whole && highNul ? *marked : TextUnits::Unreadable};
+    }
+    if (marked || (!evenNul && !oddNul))
+        return {bytes, marked.value_or(TextUnits::Bytes)};
+    if (whole && oddNul && !evenNul && bytes[1] == '\0')
+        return {bytes, TextUnits::Utf16LE};
+    if (whole && evenNul && !oddNul && bytes[0] == '\0')
+        return {bytes, TextUnits::Utf16BE};
+    return {bytes, TextUnits::Unreadable};
+}
+
 bool looksLikeText(std::string_view bytes) noexcept
 {
-    for (char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 && c != '\t' && c != '\r' && c != '\n')
-            return false;
-        if (c == 0x7F)
+    const MarkedText text = pastByteOrderMarks(bytes);
+    if (text.units == TextUnits::Unreadable)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned c = text[i];
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F)
             return false;
     }
     // The first bytes of a compound file or of our signature line and
     // nothing more (0xD0 alone, "TESSARAY WORK") are a workbook cut short,
     // not text.
-    if (isCutCompoundSignature(bytes) || isCutNativeSignature(bytes))
-        return false;
-    // A UTF-16 byte-order mark stands before no 8-bit text: its two bytes
-    // (after a UTF-8 mark or not), or after a UTF-8 mark the two characters
-    // they are in Latin-1 ("ÿþ"), make a damaged page or table, not one to
-    // read as it is.
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        bytes.remove_prefix(3);
-        if (bytes.starts_with("\xC3\xBF\xC3\xBE") || bytes.starts_with("\xC3\xBE\xC3\xBF"))
-            return false;
-    }
-    return !bytes.starts_with("\xFF\xFE") && !bytes.starts_with("\xFE\xFF");
+    return !isCutCompoundSignature(bytes) && !isCutNativeSignature(text.rest);
 }
 
 void readText(std::string_view bytes, Workbook& into, std::vector<LeftOut>* leftOut)
 {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
-    const std::string text = isValidUtf8(bytes) ? std::string(bytes) : cp1252ToUtf8(bytes);
+    const MarkedText marked = pastByteOrderMarks(bytes);
+    std::string text;
+    if (marked.units == TextUnits::Unreadable) {
+        invalidFormat("readText", "neither 8-bit text nor UTF-16");
+    } else if (marked.width() == 2) {
+        std::u16string units(marked.size(), u'\0');
+        for (std::size_t i = 0; i < units.size(); ++i)
+            units[i] = static_cast<char16_t>(marked[i]);
+        text = utf16ToUtf8(units);
+    } else {
+        text = isValidUtf8(marked.rest) ? std::string(marked.rest) : cp1252ToUtf8(marked.rest);
+    }
 
     // Empty lines at the end are the line breaks at the end; the count of the
     // others is checked as they are found.

@@ -137,25 +137,11 @@ std::string leftOutMessage(const std::vector<LeftOut>& leftOut)
 
 namespace {
 
-// A text's code units: its bytes, or its UTF-16 units in either byte order.
-class CodeUnits {
+// A page's code units past its byte-order marks: its bytes, or its UTF-16
+// units in either byte order.
+class CodeUnits : public detail::MarkedText {
 public:
-    CodeUnits(std::string_view bytes, std::size_t width, bool bigEndian) noexcept
-        : m_bytes(bytes), m_width(width), m_bigEndian(bigEndian)
-    {
-    }
-
-    [[nodiscard]] std::size_t size() const noexcept { return m_bytes.size() / m_width; }
-
-    [[nodiscard]] unsigned operator[](std::size_t i) const noexcept
-    {
-        const auto byte = [this](std::size_t k) { return static_cast<unsigned char>(m_bytes[k]); };
-        if (m_width == 1)
-            return byte(i);
-        const unsigned first = byte(2 * i);
-        const unsigned second = byte(2 * i + 1);
-        return m_bigEndian ? (first << 8) | second : (second << 8) | first;
-    }
+    explicit CodeUnits(std::string_view bytes) noexcept : MarkedText(detail::pastByteOrderMarks(bytes)) {}
 
     // Whether the units from `at` on begin with the ASCII `prefix`, in any case.
     [[nodiscard]] bool startsWithNoCase(std::size_t at, std::string_view prefix) const noexcept
@@ -178,11 +164,6 @@ public:
                 return at;
         return std::string_view::npos;
     }
-
-private:
-    std::string_view m_bytes;
-    std::size_t m_width;
-    bool m_bigEndian;
 };
 
 bool isBlank(unsigned u) noexcept
@@ -190,33 +171,11 @@ bool isBlank(unsigned u) noexcept
     return u == ' ' || u == '\t' || u == '\r' || u == '\n';
 }
 
-// The units of a page's bytes, past any byte-order mark. A UTF-16 page
-// without its mark is known by its first character, a blank or '<', whose
-// other byte is 0. A UTF-16 mark written out as UTF-8 characters ("ÿþ" or
-// "þÿ", as some converters leave it) stands before a UTF-8 page.
-CodeUnits unitsOf(std::string_view bytes) noexcept
-{
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        return {bytes.substr(3), 1, false};
-    if (bytes.starts_with("\xC3\xBF\xC3\xBE") || bytes.starts_with("\xC3\xBE\xC3\xBF"))
-        return {bytes.substr(4), 1, false};
-    if (bytes.starts_with("\xFF\xFE"))
-        return {bytes.substr(2), 2, false};
-    if (bytes.starts_with("\xFE\xFF"))
-        return {bytes.substr(2), 2, true};
-    const auto opens = [](char c) { return c == '<' || isBlank(static_cast<unsigned char>(c)); };
-    if (bytes.size() >= 2 && bytes[1] == '\0' && opens(bytes[0]))
-        return {bytes, 2, false};
-    if (bytes.size() >= 2 && bytes[0] == '\0' && opens(bytes[1]))
-        return {bytes, 2, true};
-    return {bytes, 1, false};
-}
-
 } // namespace
 
 bool looksLikeHtml(std::string_view bytes) noexcept
 {
-    const CodeUnits text = unitsOf(bytes);
+    const CodeUnits text(bytes);
     // What may stand before a page's first tag: blanks, an XML declaration
     // (XHTML) and comments (a browser's "saved from" note, say).
     std::size_t at = 0;
@@ -265,8 +224,10 @@ FileType readWorkbookFile(const std::string& path, Workbook& into, std::vector<L
         detail::invalidFormat("readWorkbookFile", "the file is empty");
     if (detail::looksLikeCompoundFile(bytes))
         return detail::readXls(bytes, into, leftOut);
-    if (detail::looksNative(bytes))
-        return detail::readNative(bytes, into);
+    // Our own workbook saved again by a text editor stands behind a mark.
+    const std::string_view marked = detail::pastByteOrderMarks(bytes).rest;
+    if (detail::looksNative(marked))
+        return detail::readNative(marked, into);
     if (looksLikeHtml(bytes))
         detail::invalidFormat("readWorkbookFile", "an HTML page");
     if (detail::looksLikeText(bytes)) {

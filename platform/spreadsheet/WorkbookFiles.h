@@ -2,13 +2,15 @@
 
 // Reading and writing workbook files in every type of FileType.h.
 //
-// Reading finds the type from the content, never from the name:
+// Reading finds the type from the content, never from the name, past any
+// byte-order marks (detail::pastByteOrderMarks):
 //   - a compound (OLE2) file holding a BIFF5 or BIFF8 workbook: .xls;
 //   - a file starting with the native header line: the native format;
 //   - text without control characters other than tab, CR and LF (UTF-8, or
-//     else read as Windows-1252), but not the first bytes of a compound
-//     file alone (a workbook cut short): tab-delimited text into the first
-//     sheet, or comma-separated when it holds commas but no tab;
+//     else read as Windows-1252; UTF-16 in either byte order), but not the
+//     first bytes of a compound file alone (a workbook cut short):
+//     tab-delimited text into the first sheet, or comma-separated when it
+//     holds commas but no tab;
 //   - cells past a sheet's 16,384 rows and 256 columns are left out, and
 //     each sheet that lost some is listed in `leftOut` (see LeftOut.h);
 //   - an HTML page or table (looksLikeHtml), anything else, and any of
@@ -42,12 +44,11 @@ inline constexpr std::int32_t kInvalidFileFormat = 321;
 // Fills `into` (a fresh workbook) from the file and returns the file's type;
 // what did not fit a sheet is added to `leftOut` when given.
 FileType readWorkbookFile(const std::string& path, Workbook& into, std::vector<LeftOut>* leftOut = nullptr);
-// Whether the bytes begin (after a byte-order mark, blanks, an XML
+// Whether the bytes begin (after byte-order marks, blanks, an XML
 // declaration and comments) with an HTML page or table, ours or another
-// program's, in UTF-8 or in UTF-16 with or without its mark (a UTF-16 mark
-// that a converter wrote out as the UTF-8 characters "ÿþ" or "þÿ" counts as
-// a mark too): no workbook this program reads, so the reader refuses it
-// (321) rather than take its tags for text.
+// program's, in UTF-8 or in UTF-16 with or without its mark: no workbook
+// this program reads, so the reader refuses it (321) rather than take its
+// tags for text.
 [[nodiscard]] bool looksLikeHtml(std::string_view bytes) noexcept;
 void writeWorkbookFile(const std::string& path, const Workbook& book, FileType type);
 

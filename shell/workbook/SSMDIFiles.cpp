@@ -13,6 +13,7 @@
 #include "platform/runtime/Convert.h"
 #include "platform/runtime/FileNumbers.h"
 #include "platform/spreadsheet/CellRef.h"
+#include "platform/spreadsheet/FileFormats.h"
 #include "platform/spreadsheet/FileType.h"
 #include "platform/spreadsheet/NativeFormat.h"
 #include "platform/spreadsheet/Workbook.h"
@@ -398,12 +399,14 @@ bool SSMDIOpenFile(shell::WorkbookHost& host, std::string& path)
         std::string bytes = FileUtil::ReadFileAll(path);
         // The program's own workbook format is plain text too: it goes to the
         // workbook reader by its header line, and so does a file of ours cut
-        // short inside that line, which the reader refuses.
-        const bool native = bytes.compare(0, spreadsheet::detail::kNativeMagic.size(),
-                                          spreadsheet::detail::kNativeMagic) == 0 ||
-                            spreadsheet::detail::isCutNativeSignature(bytes);
-        // A page we wrote is no workbook: the workbook reader refuses it.
-        if (!native && !spreadsheet::looksLikeHtml(bytes) && StrUtil::IsAsciiHead(bytes, kAsciiHeadLength)) {
+        // short inside that line, which the reader refuses. So do text with
+        // NUL bytes (UTF-16, which that reader reads, or damaged) and pages,
+        // which it refuses.
+        const spreadsheet::detail::MarkedText text = spreadsheet::detail::pastByteOrderMarks(bytes);
+        const bool native = spreadsheet::detail::looksNative(text.rest) ||
+                            spreadsheet::detail::isCutNativeSignature(text.rest);
+        if (!native && text.units == spreadsheet::detail::TextUnits::Bytes && !spreadsheet::looksLikeHtml(bytes) &&
+            StrUtil::IsAsciiHead(bytes, kAsciiHeadLength)) {
             loadText(host, std::move(bytes), leftOut);
         } else {
             loadWorkbookFile(host, path, leftOut);

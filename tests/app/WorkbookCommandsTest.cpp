@@ -86,6 +86,15 @@ protected:
     shell::frmMDIChild* first = nullptr;
 };
 
+// An ASCII text in UTF-16 without its mark.
+std::string inUtf16(std::string_view ascii, bool bigEndian)
+{
+    std::string out;
+    for (const char c : ascii)
+        out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+}
+
 TEST_F(WorkbookWindow, OpeningATabFileWithGapsPutsEveryValueInItsCell)
 {
     const std::string p = file("expr.txt", "\t0h\t1h\t2h\nYAL001C\t0.25\t\t1.5\nYAL002W\t\t2\t\nYAL003W\t3\t4\t5\n");
@@ -163,7 +172,8 @@ TEST_F(WorkbookWindow, SavedAsXlsAndNativeReopenWithEqualValues)
         EXPECT_EQ(frame->ActiveChild(), first);
         EXPECT_EQ(frame->Documents().size(), windows);
         const std::string copy = path("copy of " + std::filesystem::path(p).filename().string());
-        std::filesystem::copy_file(p, copy, std::filesystem::copy_options::overwrite_existing);
+        // The copy of our own type as a text editor saves it again: behind a UTF-8 mark.
+        testsupport::writeFile(copy, (type == 3 ? "\xEF\xBB\xBF" : "") + testsupport::readFile(p));
         open(copy);
         shell::frmMDIChild* reopened = frame->ActiveChild();
         ASSERT_NE(reopened, first);
@@ -368,12 +378,6 @@ TEST_F(WorkbookWindow, UnloadableFileShowsItsMessageAndLeavesNoWindow)
         const char* head = nullptr;      // what a page from elsewhere opens with
         std::string whole = {};          // a whole page from elsewhere
     };
-    const auto inUtf16 = [](std::string_view ascii, bool bigEndian) {
-        std::string out;
-        for (const char c : ascii)
-            out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
-        return out;
-    };
     const std::string bare = "<head><title>Data</title></head>\r\n<body><table><tr><td>1</td></tr></table></body>\r\n";
     const Row rows[] = {
         {"broken.xls", spreadsheet::FileType::None},
@@ -402,6 +406,9 @@ TEST_F(WorkbookWindow, UnloadableFileShowsItsMessageAndLeavesNoWindow)
         {"rawmarkbe.txt", spreadsheet::FileType::None, nullptr, "\xFE\xFFgene\t1\r\n"},
         {"cut9.vts", spreadsheet::FileType::None, nullptr, "TESSARAY "},  // our signature line cut short
         {"cut17.vts", spreadsheet::FileType::None, nullptr, "TESSARAY WORKBOOK"},
+        {"markchars.htm", spreadsheet::FileType::None, "\xC3\xAF\xC2\xBB\xC2\xBF"},  // "ï»¿"
+        {"twomarks.htm", spreadsheet::FileType::None, "\xEF\xBB\xBF\xEF\xBB\xBF"},
+        {"nuls.txt", spreadsheet::FileType::None, nullptr, std::string("1\0\t\0\0" "2\r\n", 8)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -428,17 +435,24 @@ TEST_F(WorkbookWindow, UnloadableFileShowsItsMessageAndLeavesNoWindow)
     }
 }
 
-// A text table whose first cell only looks like a tag opens as a table.
+// A text table whose first cell only looks like a tag opens as a table, in
+// UTF-16 without its mark and behind marks too.
 TEST_F(WorkbookWindow, ATextTableWhoseFirstCellLooksLikeATagOpensAsATable)
 {
-    for (const char* first : {"<b>", "<!--x", "<trend>", "TESSARAY"}) {
-        SCOPED_TRACE(first);
+    const struct {
+        const char* first;
+        const char* marks = "";  // byte-order marks before the table
+        bool utf16 = false;      // the table in UTF-16LE without its mark
+    } rows[] = {{"<b>"}, {"<!--x"}, {"<trend>"}, {"TESSARAY"}, {"<b>", "\xC3\xAF\xC2\xBB\xC2\xBF\xEF\xBB\xBF"}, {"<b>", "", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.marks) + row.first);
         boxes.clear();
-        const std::string p = file("tag.txt", std::string(first) + "\t1.5\r\ngene\t2\r\n");
+        const std::string table = std::string(row.first) + "\t1.5\r\ngene\t2\r\n";
+        const std::string p = file("tag.txt", row.marks + (row.utf16 ? inUtf16(table, false) : table));
         open(p);
         EXPECT_TRUE(boxes.calls().empty());
         const spreadsheet::Workbook& book = frame->ActiveChild()->workbook();
-        EXPECT_EQ(book.cellValue(1, 1, 1), Value(first));
+        EXPECT_EQ(book.cellValue(1, 1, 1), Value(row.first));
         EXPECT_EQ(book.cellValue(1, 1, 2), Value(1.5));
         EXPECT_EQ(book.cellValue(1, 2, 1), Value("gene"));
         frame->ActiveChild()->workbook().setChanged(false);

@@ -70,17 +70,22 @@ TEST(WorkbookFiles, WorkbookFormatsRoundTripValuesAndSheetNames)
     struct Row {
         const char* name;
         FileType type;
+        std::string marks = {};  // what a text editor put before the saved file
     };
     const Row rows[] = {
         {"book.xls", FileType::Excel97},
         {"book95.xls", FileType::Excel5},
         {"book.vts", FileType::Native},
         {"book6.vts", FileType::Native6},
+        {"marked.vts", FileType::Native, "\xEF\xBB\xBF"},
+        {"marks.vts", FileType::Native, "\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBF\xFF\xFE"},  // "ï»¿" between
     };
     for (const Row& row : rows) {
         Workbook wb = sampleBook();
         const std::string path = dir.file(row.name).string();
         wb.Write(path, static_cast<std::int32_t>(row.type));
+        if (!row.marks.empty())
+            testsupport::writeFile(path, row.marks + testsupport::readFile(path));
         EXPECT_FALSE(wb.isChanged()) << row.name;
         Workbook back;
         EXPECT_EQ(back.Read(path), static_cast<std::int32_t>(row.type)) << row.name;
@@ -223,11 +228,11 @@ TEST(WorkbookFiles, PagesAreKnownByTheirFirstTagAndTextTablesAreNot)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(spreadsheet::looksLikeHtml(row.text), row.page);
-        EXPECT_EQ(spreadsheet::looksLikeHtml("\xEF\xBB\xBF" + std::string(row.text)), row.page);
-        // A UTF-16 mark written out as UTF-8 characters: "ÿþ", "þÿ".
-        EXPECT_EQ(spreadsheet::looksLikeHtml("\xC3\xBF\xC3\xBE" + std::string(row.text)), row.page);
-        EXPECT_EQ(spreadsheet::looksLikeHtml("\xC3\xBE\xC3\xBF" + std::string(row.text)), row.page);
+        // Byte-order marks, alone or in runs, also as the UTF-8 characters a
+        // wrong decoding makes of them: "ÿþ", "þÿ", "ï»¿".
+        for (const char* marks : {"", "\xEF\xBB\xBF", "\xC3\xBF\xC3\xBE", "\xC3\xBE\xC3\xBF", "\xC3\xAF\xC2\xBB\xC2\xBF",
+                                  "\xEF\xBB\xBF\xEF\xBB\xBF", "\xC3\xAF\xC2\xBB\xC2\xBF\xEF\xBB\xBF\xC3\xBF\xC3\xBE"})
+            EXPECT_EQ(spreadsheet::looksLikeHtml(marks + std::string(row.text)), row.page) << marks;
         for (const bool bigEndian : {false, true})
             for (const bool mark : {false, true})
                 EXPECT_EQ(spreadsheet::looksLikeHtml(utf16(row.text, bigEndian, mark)), row.page)
@@ -336,6 +341,11 @@ TEST(WorkbookFiles, MalformedAndTruncatedFilesAreRefusedAndChangeNothing)
         {"first byte of a compound file", xlsBytes.substr(0, 1)},
         {"first two bytes of a compound file", xlsBytes.substr(0, 2)},
         {"first seven bytes of a compound file", xlsBytes.substr(0, 7)},
+        {"our signature cut short behind a mark", "\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBFTESSARAY WORK"},
+        {"a UTF-16 mark before 8-bit text", "\xEF\xBB\xBF\xFF\xFEgene\t1\r\n"},
+        {"UTF-16 cut inside a unit", utf16("1\t2\r\n", false, false) + "3"},
+        {"NUL bytes on both sides", std::string("1\0\t\0\0" "2\r\n", 8)},
+        {"UTF-32", std::string("\xFF\xFE\0\0" "1\0\0\0", 8)},
     };
     for (const Row& row : rows) {
         Workbook wb;
@@ -395,6 +405,9 @@ TEST(WorkbookFiles, TextLineEndsEmptyFieldsAndLinesKeepTheirPlaces)
         {"LF", "id\tx\n\nr1\t\t3\n"},
         {"CR", "id\tx\r\rr1\t\t3\r"},
         {"UTF-8 mark", "\xEF\xBB\xBFid\tx\n\nr1\t\t3\n"},
+        {"marks as characters", "\xC3\xAF\xC2\xBB\xC2\xBF\xEF\xBB\xBF\xC3\xBF\xC3\xBEid\tx\n\nr1\t\t3\n"},
+        {"UTF-16LE", utf16("id\tx\n\nr1\t\t3\n", false, false)},
+        {"UTF-16BE with its mark twice", "\xFE\xFF" + utf16("id\tx\n\nr1\t\t3\n", true, true)},
     };
     for (const Row& row : rows) {
         const Workbook wb = nativetest::readBack(row.bytes, "t.txt");
