@@ -1,7 +1,7 @@
 #pragma once
 
 // What the benchmark programs share: elapsed seconds (since a moment, or
-// of a call), the peak resident memory of this process, and a seeded
+// of a call), the resident and peak resident memory of this process, and a seeded
 // expression matrix with cluster structure (random-walk profiles of 25
 // clusters, each locus one profile with its own gain plus noise).
 
@@ -46,6 +46,19 @@ inline double peakBytes()
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("VmHWM:", 0) == 0) {
+            return std::atof(line.c_str() + 6) * 1024.0;
+        }
+    }
+    return 0;
+}
+
+// Resident size in bytes now.
+inline double residentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
             return std::atof(line.c_str() + 6) * 1024.0;
         }
     }
