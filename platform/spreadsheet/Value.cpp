@@ -54,6 +54,9 @@ bool parseErrorText(std::string_view text, CellError& out) noexcept
 
 std::size_t characterCount(std::string_view text, std::size_t cap) noexcept
 {
+    // No character takes more than four bytes.
+    if (cap < text.size() / 4)
+        return cap + 1;
     std::size_t count = 0;
     for (std::size_t i = 0; i < text.size() && count <= cap; ++count) {
         char32_t cp = 0;
