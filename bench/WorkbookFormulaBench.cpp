@@ -372,8 +372,8 @@ int main(int argc, char** argv)
 {
     bench::Args(argc, argv,
                 "\n  Times the doubling column and 16,384 formulas over one text at the limit of 32,767 "
-                "characters, with their peak memory, then formula entry, a data edit under 25,000 formulas and a full recalculation on a "
-                "12,625 x 128 sheet, then edits and full recalculations under whole-column totals and of "
+                "characters, with their peak memory, then formula entry, a data edit under 25,000 formulas "
+                "and a full recalculation on a 12,625 x 128 sheet, then edits and full recalculations under whole-column totals and of "
                 "10,000 and 400,000 row formulas, running totals beside a chain and a chain of defined names; takes no arguments.\n")
         .finish();
     formulaTexts();

@@ -837,8 +837,8 @@ private:
             if (!left)
                 return of(Value(static_cast<double>(characterCount(s, s.size()))));
             // A text longer than the limit is not made: one character past it tells.
-            const std::string_view head =
-                leadingCharacters(s, static_cast<std::size_t>(std::min(std::floor(count), double{kMaxFormulaText + 1})));
+            const double wanted = std::min(std::floor(count), double{kMaxFormulaText + 1});
+            const std::string_view head = leadingCharacters(s, static_cast<std::size_t>(wanted));
             if (isTextTooLong(head))
                 return wrong;
             if (head.size() == s.size() && text.value.isText())
