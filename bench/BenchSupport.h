@@ -1,7 +1,7 @@
 #pragma once
 
 // What the benchmark programs share: elapsed seconds (since a moment, or
-// of a call), the peak resident memory of this process, and a seeded
+// of a call), the resident and peak resident memory of this process, and a seeded
 // expression matrix with cluster structure (random-walk profiles of 25
 // clusters, each locus one profile with its own gain plus noise).
 
@@ -39,17 +39,30 @@ inline void resetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// Peak resident size in bytes since the last reset.
-inline double peakBytes()
+// The size in bytes on the line of /proc/self/status that begins with
+// `key` ("VmRSS:"); 0 without one.
+inline double statusBytes(const std::string& key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::atof(line.c_str() + 6) * 1024.0;
+        if (line.rfind(key, 0) == 0) {
+            return std::atof(line.c_str() + key.size()) * 1024.0;
         }
     }
     return 0;
+}
+
+// Peak resident size in bytes since the last reset.
+inline double peakBytes()
+{
+    return statusBytes("VmHWM:");
+}
+
+// Resident size in bytes now.
+inline double residentBytes()
+{
+    return statusBytes("VmRSS:");
 }
 
 enum class Orientation { LociAsRows, LociAsColumns };

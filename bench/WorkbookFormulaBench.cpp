@@ -1,4 +1,9 @@
-// Formula speed on a book of the real size, 12,625 loci x 128 arrays of
+// First, what texts that formulas build or pass on cost: the doubling column
+// (A1 "ab", =A(r-1)&A(r-1) down to A35, which passes the limit of 32,767
+// characters at A15) and 16,384 formulas =$A$1 over a text of exactly
+// 32,767 characters, each with its time and peak memory.
+//
+// Then formula speed on a book of the real size, 12,625 loci x 128 arrays of
 // numbers (B2:DY12626): typing one formula and reading its result; typing
 // a new number into a data cell while 25,000 formulas depend on the sheet,
 // and reading the formulas it changes; and a full recalculation of 12,625
@@ -41,8 +46,10 @@
 #include "bench/BenchSupport.h"
 
 // The bytes the heap holds for this program, counted at every allocation.
+// And the most it held since the peak was last set back to what it holds.
 namespace {
 std::atomic<long long> g_heapBytes{0};
+std::atomic<long long> g_heapPeak{0};
 }
 
 void* operator new(std::size_t size)
@@ -50,7 +57,11 @@ void* operator new(std::size_t size)
     void* p = std::malloc(size == 0 ? 1 : size);
     if (p == nullptr)
         throw std::bad_alloc();
-    g_heapBytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+    const auto bytes = static_cast<long long>(malloc_usable_size(p));
+    const long long now = g_heapBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    long long peak = g_heapPeak.load(std::memory_order_relaxed);
+    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
     return p;
 }
 
@@ -125,6 +136,54 @@ Span timed(const std::function<void(int)>& step)
 void print(const char* what, const Span& s)
 {
     std::printf("%-58s %8.3f - %8.3f ms\n", what, 1000 * s.fastest, 1000 * s.slowest);
+}
+
+// Runs a case and prints its time and the most memory it took beyond what
+// the program held before: the peak of the heap (every allocation counted)
+// and the peak of the resident size (the kernel's high-water mark, set back
+// to the resident size before the case), then what the case says of its
+// results.
+void memoryCase(const char* what, const std::function<std::string()>& work)
+{
+    const long long heapBefore = g_heapBytes.load();
+    g_heapPeak.store(heapBefore);
+    bench::resetPeak();
+    const double residentBefore = bench::residentBytes();
+    std::string said;
+    const double time = bench::seconds([&] { said = work(); });
+    const double heap = static_cast<double>(g_heapPeak.load() - heapBefore);
+    const double resident = bench::peakBytes() - residentBefore;
+    std::printf("%-58s %8.3f ms\n  %-56s %8.1f MB heap, %8.1f MB resident\n", what, 1000 * time,
+                "peak memory while it ran, beyond what was held before:", heap / 1e6, resident / 1e6);
+    std::printf("  (%s)\n", said.c_str());
+}
+
+// The doubling column and 16,384 formulas reading one text at the limit.
+void formulaTexts()
+{
+    memoryCase("doubling column A1 \"ab\", =A(r-1)&A(r-1) to A35, read:", [] {
+        Workbook wb;
+        wb.setCellEntry(1, 1, 1, "ab");
+        for (std::int32_t r = 2; r <= 35; ++r)
+            wb.setCellFormula(1, r, 1, "A" + std::to_string(r - 1) + "&A" + std::to_string(r - 1));
+        std::int32_t first = 0;  // the first row past the limit
+        for (std::int32_t r = 35; r >= 1; --r)
+            if (wb.cellValue(1, r, 1).isError())
+                first = r;
+        return "A" + std::to_string(first - 1) + " holds " +
+               std::to_string(wb.cellValue(1, first - 1, 1).text().size()) + " characters; #VALUE! from A" +
+               std::to_string(first) + " on";
+    });
+    memoryCase("16,384 formulas =$A$1 over 32,767 characters, read:", [] {
+        Workbook wb;
+        wb.setCellEntry(1, 1, 1, std::string(32767, 'x'));
+        for (std::int32_t r = 1; r <= 16384; ++r)
+            wb.setCellFormula(1, r, 2, "$A$1");
+        std::size_t characters = 0;
+        for (std::int32_t r = 1; r <= 16384; ++r)
+            characters += wb.cellValue(1, r, 2).text().size();
+        return std::to_string(characters) + " characters read";
+    });
 }
 
 // Numbers in the columns [first, first + count) of rows 1 to `rows`.
@@ -312,10 +371,12 @@ void runningTotals()
 int main(int argc, char** argv)
 {
     bench::Args(argc, argv,
-                "\n  Times formula entry, a data edit under 25,000 formulas and a full recalculation on a "
-                "12,625 x 128 sheet, then edits and full recalculations under whole-column totals and of "
+                "\n  Times the doubling column and 16,384 formulas over one text at the limit of 32,767 "
+                "characters, with their peak memory, then formula entry, a data edit under 25,000 formulas "
+                "and a full recalculation on a 12,625 x 128 sheet, then edits and full recalculations under whole-column totals and of "
                 "10,000 and 400,000 row formulas, running totals beside a chain and a chain of defined names; takes no arguments.\n")
         .finish();
+    formulaTexts();
     std::printf("sheet of %d loci x %d arrays (B2:DY%d)\n", kLoci, kArrays, kLastRow);
 
     {

@@ -159,24 +159,29 @@ bool numberOf(const Value& v, double& out, CellError& error)
     return false;
 }
 
-// The text a value reads as; false for an error.
-bool textOf(const Value& v, std::string& out)
+// The text a value that is no error reads as: a text as it is, any other
+// value made in `scratch`.
+std::string_view textOf(const Value& v, std::string& scratch)
 {
-    switch (v.kind()) {
-    case ValueKind::Text:
-        out = v.text();
-        return true;
-    case ValueKind::Empty:
-        out.clear();
-        return true;
-    case ValueKind::Number:
-    case ValueKind::Logical:
-        out = v.displayText();
-        return true;
-    case ValueKind::Error:
-        break;
-    }
-    return false;
+    if (v.isText())
+        return v.text();
+    scratch = v.displayText();
+    return scratch;
+}
+
+// Appends a part to a text the formula builds, unless together they would
+// pass kMaxFormulaText characters: false then, the text left as it was.
+// `characters` holds the text's count; each part is counted up to the room
+// left, so that no text is read or made far past the limit.
+bool appendWithin(std::string& joined, std::size_t& characters, std::string_view part)
+{
+    const std::size_t room = kMaxFormulaText - characters;
+    const std::size_t added = characterCount(part, room);
+    if (added > room)
+        return false;
+    joined += part;
+    characters += added;
+    return true;
 }
 
 // Compensated summation, its last term held back so that a sum that
@@ -404,18 +409,17 @@ Fault pick(const Fault& left, const Fault& right) noexcept
     return rank(right) < rank(left) ? right : left;
 }
 
-// Where each character of the UTF-8 text starts; a byte that starts no
-// whole sequence counts as one character of its own.
-std::vector<std::size_t> characterStarts(std::string_view text)
+// The first `count` characters of the UTF-8 text, all of it when it has
+// fewer; counted as characterCount counts them.
+std::string_view leadingCharacters(std::string_view text, std::size_t count)
 {
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < text.size();) {
-        starts.push_back(i);
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < count && i < text.size(); ++k) {
         char32_t cp = 0;
         const std::size_t length = platform::rt::utf8SequenceAt(text, i, cp);
         i += length == 0 ? 1 : length;
     }
-    return starts;
+    return text.substr(0, i);
 }
 
 // What a text as IF's condition reads as beside a number: TRUE or FALSE
@@ -453,6 +457,10 @@ public:
     Value result(const ParsedFormula& f)
     {
         Value v = scalar(eval(f, f.root(), m_sheet)).value;
+        // A text it passes on, from a cell or a name, is held to the limit
+        // of the texts it builds.
+        if (v.isText() && isTextTooLong(v.text()))
+            return Value::error(CellError::Value);
         if (v.isEmpty())
             return Value(0.0);
         if (v.isNumber())
@@ -589,7 +597,8 @@ private:
         const FormulaOp first = f.ops[n.index];
         if (first == FormulaOp::Concat) {
             std::string joined;
-            std::string part;
+            std::size_t characters = 0;
+            std::string scratch;
             Fault failed;
             for (std::uint32_t k = 0; k < n.count; ++k) {
                 const Scalar s = scalarOf(f, f.kids[n.first + k], own);
@@ -600,8 +609,10 @@ private:
                         break;
                     continue;
                 }
-                textOf(s.value, part);
-                joined += part;
+                if (!appendWithin(joined, characters, textOf(s.value, scratch))) {
+                    failed = Fault{CellError::Value, 1};
+                    break;
+                }
             }
             if (failed)
                 return Value::error(failed.error);
@@ -821,21 +832,25 @@ private:
                     textFault.tier == 1 ? textFault : (countFault ? countFault : textFault);
                 return of(Value::error(shown.error));
             }
-            std::string s;
-            textOf(text.value, s);
-            const std::vector<std::size_t> starts = characterStarts(s);
+            std::string scratch;
+            const std::string_view s = textOf(text.value, scratch);
             if (!left)
-                return of(Value(static_cast<double>(starts.size())));
-            const double whole = std::floor(count);
-            if (whole >= static_cast<double>(starts.size()))
-                return of(Value(std::move(s)));
-            return of(Value(s.substr(0, starts[static_cast<std::size_t>(whole)])));
+                return of(Value(static_cast<double>(characterCount(s, s.size()))));
+            // A text longer than the limit is not made: one character past it tells.
+            const double wanted = std::min(std::floor(count), double{kMaxFormulaText + 1});
+            const std::string_view head = leadingCharacters(s, static_cast<std::size_t>(wanted));
+            if (isTextTooLong(head))
+                return wrong;
+            if (head.size() == s.size() && text.value.isText())
+                return of(text.value);  // the whole text, shared
+            return of(Value(std::string(head)));
         }
         case FormulaFunction::Concatenate: {
             // The first error value of the formula shows, else the last
             // error a cell brings.
             std::string joined;
-            std::string part;
+            std::size_t characters = 0;
+            std::string scratch;
             Fault token;
             Fault fromCell;
             for (std::uint32_t k = 0; k < n.count && !token; ++k) {
@@ -845,8 +860,8 @@ private:
                     token = fault;
                 else if (fault)
                     fromCell = fault;
-                else if (!fromCell && textOf(v.value, part))
-                    joined += part;
+                else if (!fromCell && !appendWithin(joined, characters, textOf(v.value, scratch)))
+                    token = Fault{CellError::Value, 1};  // a text past the limit is not made
             }
             if (token || fromCell)
                 return of(Value::error(token ? token.error : fromCell.error));

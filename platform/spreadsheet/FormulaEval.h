@@ -33,6 +33,11 @@
 // - A number turned into text (by &, CONCATENATE, LEN or LEFT) reads as the
 //   cell shows it in the General format, up to 15 significant digits; a
 //   logical value as TRUE or FALSE; an empty cell as no text.
+// - A text that &, CONCATENATE or LEFT would make, and the text a formula
+//   gives (a cell's, a name's, one IF passes on), holds at most
+//   kMaxFormulaText characters, counted as LEN counts them; past it the
+//   value is #VALUE! (LibreOffice shows Err:513), and the text is never
+//   made. Functions read a longer cell's text whole (LEN counts it).
 // - A range where one value is wanted gives the cell in the formula's own
 //   row (of a one-column range) or column (of a one-row range), else #VALUE!.
 // - A function we do not compute, an unknown name and a formula that cannot

@@ -18,14 +18,14 @@ Cell& Cell::operator=(const Cell& other)
 Value Cell::value() const
 {
     if (m_extra && !m_extra->formula.empty())
-        return m_extra->result;
+        return m_extra->value;
     switch (m_kind) {
     case ValueKind::Empty:
         return {};
     case ValueKind::Number:
         return Value(m_number);
     case ValueKind::Text:
-        return Value(m_extra ? m_extra->text : std::string());
+        return m_extra ? m_extra->value : Value(std::string());
     case ValueKind::Logical:
         return Value::logical(m_number != 0);
     case ValueKind::Error:
@@ -37,7 +37,7 @@ Value Cell::value() const
 ValueKind Cell::valueKind() const noexcept
 {
     if (m_extra && !m_extra->formula.empty())
-        return m_extra->result.kind();
+        return m_extra->value.kind();
     return m_kind;
 }
 
@@ -61,7 +61,7 @@ void Cell::setValue(const Value& v)
         break;
     case ValueKind::Text:
         m_extra = std::make_unique<Extra>();
-        m_extra->text = v.text();
+        m_extra->value = v;
         break;
     case ValueKind::Logical:
         m_number = v.logicalValue() ? 1 : 0;
@@ -83,7 +83,7 @@ void Cell::setFormula(std::string text)
 void Cell::setFormulaResult(const Value& v)
 {
     if (m_extra && !m_extra->formula.empty())
-        m_extra->result = v;
+        m_extra->value = v;
 }
 
 const Cell* SheetData::find(std::int32_t row, std::int32_t col) const noexcept

@@ -41,7 +41,7 @@ public:
             number = m_number;
             return m_kind;
         }
-        const Value& r = m_extra->result;
+        const Value& r = m_extra->value;
         number = r.isNumber() ? r.number() : (r.isLogical() && r.logicalValue() ? 1.0 : 0.0);
         return r.kind();
     }
@@ -58,9 +58,10 @@ public:
 
 private:
     struct Extra {
-        std::string text;     // the text of a text constant
         std::string formula;  // without "="
-        Value result;         // the formula's last result
+        // The formula's last result, or the text of a text constant: kept
+        // as a Value, a long text is shared with the formulas that read it.
+        Value value;
     };
     double m_number = 0;  // number, or 1/0 for a logical
     std::unique_ptr<Extra> m_extra;

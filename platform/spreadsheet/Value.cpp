@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/errors/Error.h"
+#include "platform/runtime/Utf8.h"
 
 namespace spreadsheet {
 
@@ -51,6 +52,35 @@ bool parseErrorText(std::string_view text, CellError& out) noexcept
     return false;
 }
 
+std::size_t characterCount(std::string_view text, std::size_t cap) noexcept
+{
+    // No character takes more than four bytes.
+    if (cap < text.size() / 4)
+        return cap + 1;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size() && count <= cap; ++count) {
+        char32_t cp = 0;
+        const std::size_t length = platform::rt::utf8SequenceAt(text, i, cp);
+        i += length == 0 ? 1 : length;
+    }
+    return count;
+}
+
+Value::Value(std::string text)
+{
+    if (text.size() > kShareFrom)
+        m_data = std::make_shared<const std::string>(std::move(text));
+    else
+        m_data = std::move(text);
+}
+
+bool Value::operator==(const Value& other) const
+{
+    if (isText() && other.isText())
+        return text() == other.text();
+    return m_data == other.m_data;
+}
+
 Value::Value(double number)
 {
     if (std::isfinite(number))
@@ -67,6 +97,8 @@ double Value::number() const noexcept
 
 const std::string& Value::text() const noexcept
 {
+    if (const auto* shared = std::get_if<kSharedText>(&m_data))
+        return **shared;
     const std::string* s = std::get_if<std::string>(&m_data);
     return s ? *s : kEmptyText;
 }

@@ -6,9 +6,11 @@
 // A value is empty, a number, a text, a logical or an error code. Texts are
 // UTF-8. Numbers are finite doubles: a NaN or an infinity that a caller hands
 // in is stored as the error value #NUM!, so that it shows in the sheet instead
-// of passing silently.
+// of passing silently. A long text is kept once however often it is copied:
+// the formulas that read one cell's text share its characters.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -36,17 +38,35 @@ static_assert(static_cast<int>(CellError::Count) == 8, "error texts below must c
 
 enum class ValueKind : std::uint8_t { Empty, Number, Text, Logical, Error };
 
+// The most characters a text that a formula builds or passes on may hold;
+// past it the formula's value is #VALUE!. Texts typed or read from a file
+// are kept whole, however long.
+inline constexpr std::size_t kMaxFormulaText = 32767;
+// The characters of a UTF-8 text, counted as LEN counts them (a byte that
+// starts no whole sequence is one), up to `cap`: past it the count stops
+// at cap + 1.
+[[nodiscard]] std::size_t characterCount(std::string_view text, std::size_t cap) noexcept;
+// Whether the text holds more than kMaxFormulaText characters.
+[[nodiscard]] inline bool isTextTooLong(std::string_view text) noexcept
+{
+    return text.size() > kMaxFormulaText && characterCount(text, kMaxFormulaText) > kMaxFormulaText;
+}
+
 class Value {
 public:
     Value() = default;
     Value(double number);  // converts implicitly, so that tables take numbers as they come
     Value(int number) : Value(static_cast<double>(number)) {}
-    Value(std::string text) : m_data(std::move(text)) {}
-    Value(const char* text) : m_data(std::string(text)) {}
+    Value(std::string text);
+    Value(const char* text) : Value(std::string(text)) {}
     [[nodiscard]] static Value logical(bool b) { Value v; v.m_data = b; return v; }
     [[nodiscard]] static Value error(CellError e) { Value v; v.m_data = e; return v; }
 
-    [[nodiscard]] ValueKind kind() const noexcept { return static_cast<ValueKind>(m_data.index()); }
+    [[nodiscard]] ValueKind kind() const noexcept
+    {
+        const std::size_t i = m_data.index();
+        return i == kSharedText ? ValueKind::Text : static_cast<ValueKind>(i);
+    }
     [[nodiscard]] bool isEmpty() const noexcept { return kind() == ValueKind::Empty; }
     [[nodiscard]] bool isNumber() const noexcept { return kind() == ValueKind::Number; }
     [[nodiscard]] bool isText() const noexcept { return kind() == ValueKind::Text; }
@@ -64,10 +84,15 @@ public:
     // empty. Locale-independent.
     [[nodiscard]] std::string displayText() const;
 
-    bool operator==(const Value& other) const = default;
+    // Texts are equal when spelled alike, however they are kept.
+    bool operator==(const Value& other) const;
 
 private:
-    std::variant<std::monostate, double, std::string, bool, CellError> m_data;
+    // Texts longer than this many bytes are kept in one buffer that every
+    // copy shares; shorter ones are copied, as cheaply as a pointer is.
+    static constexpr std::size_t kShareFrom = 128;
+    static constexpr std::size_t kSharedText = 5;  // the index of a shared text in m_data
+    std::variant<std::monostate, double, std::string, bool, CellError, std::shared_ptr<const std::string>> m_data;
 };
 
 // Shortest text that reads back to exactly the same double ("0.1", "1e+20").

@@ -485,11 +485,13 @@ void Workbook::checkFormulaSize(std::string_view formula, const char* source) co
     checkFormulaSize(formula, source, names);
 }
 
-void Workbook::checkFormulaSize(std::string_view formula, const char* source, detail::NameDepthCheck& names) const
+void Workbook::checkFormulaSize(std::string_view formula, const char* source, detail::NameDepthCheck& names,
+                                std::string_view left) const
 {
     if (const std::string problem = formulaSizeProblem(formula, names); !problem.empty())
         throw platform::Error(platform::err::InvalidCall, source,
-                              std::string(kFormulaTooLarge) + problem + " Split it over several cells or names.");
+                              std::string(kFormulaTooLarge) + std::string(left) + problem +
+                                  " Split it over several cells or names.");
 }
 
 bool Workbook::isFormulaRefusal(const platform::Error& e)

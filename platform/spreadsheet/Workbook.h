@@ -168,6 +168,12 @@ public:
     static constexpr std::string_view kFormulaTooLarge = "This formula is too large to enter. ";
     // How the refusal of a paste that left out such formulas begins (setClip).
     static constexpr std::string_view kFormulasTooLarge = "Some formulas are too large to enter. ";
+    // How Replace All's refusal of such a formula goes on: nothing was replaced.
+    static constexpr std::string_view kNoCellReplaced = "No cell was replaced.";
+    // How the refusal of a replacement that would make a text too long
+    // begins; it goes on with the cell and kNoCellReplaced.
+    static constexpr std::string_view kTextTooLong = "A replacement may leave at most 32,767 characters in a text. ";
+    static_assert(kMaxFormulaText == 32767, "kTextTooLong names the limit");
     // Either refusal.
     [[nodiscard]] static bool isFormulaRefusal(const platform::Error& e);
     // Whether the text entered into the cell would be a formula: "=" and
@@ -370,12 +376,15 @@ public:
     findCell(std::string_view what, std::int32_t row, std::int32_t col, const FindOptions& options) const;
     // Replaces the matches in one cell's entry; false when it has none. An
     // entry that would become a formula too large to enter is refused as
-    // enterCell refuses it, the cell unchanged.
+    // enterCell refuses it, the cell unchanged; so is a text that would pass
+    // kMaxFormulaText characters (kTextTooLong), unless it was that long
+    // before and does not grow.
     bool replaceInCell(std::int32_t row, std::int32_t col, std::string_view what, std::string_view with,
                        const FindOptions& options);
     // Replaces the matches in every cell of the active sheet; the number of
     // cells changed. Refused with nothing replaced when a cell is locked or
-    // would hold a formula too large to enter (isFormulaRefusal).
+    // would hold a formula too large to enter (isFormulaRefusal, its message
+    // saying kNoCellReplaced) or a text too long, as replaceInCell refuses it.
     std::int32_t replaceAll(std::string_view what, std::string_view with, const FindOptions& options);
 
     // ---- formats (WorkbookFormat.cpp) ---------------------------------------
@@ -574,7 +583,13 @@ private:
     // through its defined names too, or runs too long to be computed. A
     // batch of checks reads the names once through one `names`.
     void checkFormulaSize(std::string_view formula, const char* source) const;
-    void checkFormulaSize(std::string_view formula, const char* source, detail::NameDepthCheck& names) const;
+    // `left`, when given, says after kFormulaTooLarge what was left undone.
+    void checkFormulaSize(std::string_view formula, const char* source, detail::NameDepthCheck& names,
+                          std::string_view left = {}) const;
+    // Refuses (error 5) the cell's new entry of a replacement when it is a
+    // text that kMaxFormulaText characters would not hold and the cell's
+    // text was shorter (kTextTooLong).
+    void checkReplacedText(std::int32_t row, std::int32_t col, std::string_view entry, const char* source) const;
     // The cell's entry with the matches replaced; nothing when it has none.
     [[nodiscard]] std::optional<std::string> replacedEntry(std::int32_t row, std::int32_t col, std::string_view what,
                                                            std::string_view with, const FindOptions& options) const;

@@ -495,6 +495,26 @@ std::optional<std::string> Workbook::replacedEntry(std::int32_t row, std::int32_
     return out;
 }
 
+void Workbook::checkReplacedText(std::int32_t row, std::int32_t col, std::string_view entry,
+                                 const char* source) const
+{
+    if (isFormulaEntry(m_active, row, col, entry))
+        return;
+    std::string_view text = entry;
+    if (text.starts_with('\'') && !isTextFormat(sheetFormat(m_active).format(row, col).numberFormat))
+        text.remove_prefix(1);  // the apostrophe that keeps a text a text
+    if (!isTextTooLong(text))
+        return;
+    // A text typed or read longer than the limit may still be edited, as
+    // long as the replacement does not lengthen it.
+    const std::string was = searchedText(row, col);
+    if (characterCount(text, text.size()) <= characterCount(was, was.size()))
+        return;
+    throw platform::Error(platform::err::InvalidCall, source,
+                          std::string(kTextTooLong) + cellRefText(row, col) + " would hold more. " +
+                              std::string(kNoCellReplaced));
+}
+
 std::string Workbook::searchedText(std::int32_t row, std::int32_t col) const
 {
     const Cell* cell = active().find(row, col);
@@ -511,6 +531,7 @@ bool Workbook::replaceInCell(std::int32_t row, std::int32_t col, std::string_vie
         return false;
     if (isFormulaEntry(m_active, row, col, *out))
         checkFormulaSize(*out, "replaceInCell");
+    checkReplacedText(row, col, *out, "replaceInCell");
     setCellEntry(m_active, row, col, *out);
     return true;
 }
@@ -536,7 +557,10 @@ std::int32_t Workbook::replaceAll(std::string_view what, std::string_view with, 
             if (std::optional<std::string> out = replacedEntry(r, c, what, with, options)) {
                 checkUnlocked(m_active, RangeRef{r, c, r, c}, "replaceAll");
                 if (isFormulaEntry(m_active, r, c, *out))
-                    checkFormulaSize(*out, "replaceAll", names);
+                    checkFormulaSize(*out, "replaceAll", names,
+                                     "The replacement would put it in " + cellRefText(r, c) + ". " +
+                                         std::string(kNoCellReplaced) + " ");
+                checkReplacedText(r, c, *out, "replaceAll");
                 hits.emplace_back(r, c, std::move(*out));
             }
         }

@@ -304,9 +304,26 @@ TEST(FormulaRules, BadAndHugeFormulasAreAnsweredAtOnce)
         {"a half exponent", "=1E+", err(CellError::Name)},
         {"an unknown sheet", "=Nowhere!A1", err(CellError::Ref)},
         {"a reference made #REF!", "=#REF!+1", err(CellError::Ref)},
+        // Texts built or passed on hold 32,767 characters, as LEN counts them (A2, A4); a text
+        // typed longer (A3) is read whole. LibreOffice shows Err:513 where we show #VALUE!.
+        {"a text at the limit joined", "=A2&\"\"", Value(std::string(32767, 'x'))},
+        {"a number joined past the limit", "=A2&A1", err(CellError::Value)},
+        {"CONCATENATE past the limit", "=CONCATENATE(A3,A3,A3,A3)", err(CellError::Value)},
+        {"two-byte characters at the limit", "=LEN(CONCATENATE(A4,\"\"))", Value(32767)},
+        {"LEFT past the limit", "=LEN(LEFT(A3,32768))", err(CellError::Value)},
+        {"a long text read whole", "=LEN(A3)", Value(1000000)},
+        {"a long text passed on by IF", "=IF(1,A3)", err(CellError::Value)},
+        {"a long text passed on by a name", "=Long", err(CellError::Value)},
     };
     Workbook wb;
     wb.setCellValue(1, 1, 1, Value(2));
+    wb.setCellValue(1, 2, 1, Value(std::string(32767, 'x')));
+    wb.setCellValue(1, 3, 1, Value(std::string(1000000, 'y')));
+    std::string accents;
+    for (int i = 0; i < 32767; ++i)
+        accents += "\xC3\xA9";
+    wb.setCellValue(1, 4, 1, Value(accents));
+    wb.setDefinedName("Long", "Sheet1!$A$3");
     std::int32_t row = 1;
     for (const Row& r : rows) {
         wb.enterCell(1, row, 2, r.entry);

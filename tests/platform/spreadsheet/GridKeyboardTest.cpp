@@ -455,7 +455,8 @@ TEST_F(GridKeyboardTest, ACellOfAMegabyteIsEditedWhole)
         ++row;
     }
 
-    // Replace All with a replacement of 40,000 characters puts it all in.
+    // Replace All with a replacement of 40,000 characters puts it all in a
+    // formula, and is refused in words for a text (past 32,767 characters).
     platform::ScriptedDialogs boxes;
     platform::ScopedDialogs scoped(boxes);
     wb.setCellEntry(1, row, 2, "probe");
@@ -465,7 +466,11 @@ TEST_F(GridKeyboardTest, ACellOfAMegabyteIsEditedWhole)
     const std::string with = megabyte.substr(0, 40000);
     replace->findChild<QLineEdit*>(QStringLiteral("replaceWith"))->setText(QString::fromStdString(with));
     replace->findChild<QPushButton*>(QStringLiteral("replaceAll"))->click();
+    EXPECT_TRUE(boxes.last().text.starts_with(spreadsheet::Workbook::kTextTooLong)) << boxes.last().text;
+    EXPECT_EQ(cell(row), "probe");
+    wb.setCellEntry(1, row, 2, "=\"probe\"");
+    replace->findChild<QPushButton*>(QStringLiteral("replaceAll"))->click();
     EXPECT_EQ(boxes.last().text, "Replaced in 1 cell.");
-    EXPECT_TRUE(cell(row) == with) << cell(row).size();
+    EXPECT_TRUE(wb.cellEntryText(1, row, 2) == "=\"" + with + "\"") << wb.cellEntryText(1, row, 2).size();
     replace->close();
 }

@@ -416,7 +416,20 @@ TEST(WorkbookFind, ReplaceAllChangesEveryMatchAndKeepsKinds)
     for (int i = 0; i < 250; ++i)
         sums += "SUM(";
     wb.setDefinedName("Deep", sums + "1" + std::string(250, ')'));  // 251 levels with the name
-    EXPECT_EQ(testsupport::errorNumber([&] { (void)wb.replaceAll("=Deep", "=-(-(-(-(-(-(Deep))))))", o); }), 5);
+    std::string said;
+    EXPECT_EQ(testsupport::errorNumber([&] { (void)wb.replaceAll("=Deep", "=-(-(-(-(-(-(Deep))))))", o); }, nullptr,
+                                       &said), 5);
+    EXPECT_NE(said.find("in C3. No cell was replaced. "), std::string::npos) << said;
+
+    // A text past 32,767 characters is refused, unless it was as long before and does not grow.
+    wb.setCellValue(1, 4, 1, Value(std::string(30000, 'a')));
+    wb.setCellValue(1, 4, 2, Value("b" + std::string(40000, 'a')));
+    o.wholeCell = false;
+    EXPECT_EQ(testsupport::errorNumber([&] { (void)wb.replaceInCell(4, 1, "aaaaaaaaaa", "aaaaaaaaaaaa", o); }), 5);
+    EXPECT_EQ(testsupport::errorNumber([&] { (void)wb.replaceAll("b", "bb", o); }, nullptr, &said), 5);
+    EXPECT_EQ(said, std::string(Workbook::kTextTooLong) + "B4 would hold more. No cell was replaced.");
+    EXPECT_TRUE(wb.replaceInCell(4, 2, "b", "c", o));
+    EXPECT_EQ(wb.cellValue(1, 4, 1).text().size(), 30000u);
 }
 
 } // namespace
