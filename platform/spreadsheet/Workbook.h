@@ -174,6 +174,13 @@ public:
     // begins; it goes on with the cell and kNoCellReplaced.
     static constexpr std::string_view kTextTooLong = "A replacement may leave at most 32,767 characters in a text. ";
     static_assert(kMaxFormulaText == 32767, "kTextTooLong names the limit");
+    // Replace All builds every new entry before it changes a cell, so that a
+    // refusal leaves the sheet as it was: the entries it builds hold at most
+    // this many bytes, else it is refused with kReplacementsTooLarge and
+    // kNoCellReplaced, before they could exhaust the memory.
+    static constexpr std::size_t kReplaceAllBytes = std::size_t{1} << 30;
+    static constexpr std::string_view kReplacementsTooLarge =
+        "Replace All would leave more than 1,024 MB of text in the cells it changes. ";
     // Either refusal.
     [[nodiscard]] static bool isFormulaRefusal(const platform::Error& e);
     // Whether the text entered into the cell would be a formula: "=" and

@@ -548,6 +548,7 @@ std::int32_t Workbook::replaceAll(std::string_view what, std::string_view with, 
     // The cells that match with their new entries, all refused at once when
     // one is locked or would hold a formula too large to enter.
     std::vector<std::tuple<std::int32_t, std::int32_t, std::string>> hits;
+    std::size_t held = 0;  // bytes the new entries hold, bounded by kReplaceAllBytes
     detail::NameDepthCheck names(m_names);
     for (std::int32_t r = 1; r <= lastRow; ++r)
         for (std::int32_t c = 1; c <= lastCol; ++c) {
@@ -561,6 +562,10 @@ std::int32_t Workbook::replaceAll(std::string_view what, std::string_view with, 
                                      "The replacement would put it in " + cellRefText(r, c) + ". " +
                                          std::string(kNoCellReplaced) + " ");
                 checkReplacedText(r, c, *out, "replaceAll");
+                held += out->size();
+                if (held > kReplaceAllBytes)
+                    throw platform::Error(platform::err::InvalidCall, "replaceAll",
+                                          std::string(kReplacementsTooLarge) + std::string(kNoCellReplaced));
                 hits.emplace_back(r, c, std::move(*out));
             }
         }
