@@ -75,24 +75,26 @@ std::string upperCased(std::string_view text)
     return out;
 }
 
-// Whether the formula text holds, outside texts in double quotes, a word
-// spelled as one of the names (upper-cased): a quick look that passes over
-// the formulas that cannot use them.
+// Whether the formula text holds, outside texts in double quotes and sheet
+// names in single quotes, a word spelled as one of the names (upper-cased):
+// a quick look that passes over the formulas that cannot use them.
 bool mayUse(std::string_view text, const std::unordered_set<std::string>& names)
 {
     std::string word;
-    bool quoted = false;
+    char quote = 0;  // the quote of the text or sheet name we are in
     for (std::size_t i = 0; i <= text.size(); ++i) {
         const char c = i < text.size() ? text[i] : ' ';
-        if (!quoted && detail::continuesFormulaWord(c)) {
+        if (quote == 0 && detail::continuesFormulaWord(c)) {
             word += upper(c);
             continue;
         }
         if (names.count(word) != 0)
             return true;
         word.clear();
-        if (c == '"')
-            quoted = !quoted;
+        if (c == quote)
+            quote = 0;  // a doubled quote closes and opens again
+        else if (quote == 0 && (c == '"' || c == '\''))
+            quote = c;
     }
     return false;
 }
