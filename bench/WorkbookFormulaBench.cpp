@@ -23,8 +23,11 @@
 // recalculation and a number typed into the first row (B1, A1), every
 // result read, and how much longer the larger takes. Last, a chain of
 // defined names (nm_k = nm_(k-1)): 256 names defined one by one, then
-// typing =nm_256, and a refused =nm_10000 under 10,000 names. Steps that
-// take long run fewer times (at least once, until three seconds are spent).
+// typing =nm_256, and a refused =nm_10000 under 10,000 names; names whose
+// work doubles (d_k = d_(k-1)+d_(k-1)): typing =d_30 and =d_40; and a
+// name defined one level deeper each time, and a new name, beside 16,384 formulas
+// using the name. Steps that take long run fewer times (at least once,
+// until three seconds are spent).
 // Prints its figures; asserts nothing.
 
 #include <malloc.h>
@@ -312,6 +315,33 @@ void nameChain()
           }));
 }
 
+void doublingNames()
+{
+    const auto d = [](int k) { return "d_" + std::to_string(k); };
+    Workbook wb;
+    wb.setDefinedName(d(0), "1");
+    for (int k = 1; k <= 40; ++k)
+        wb.setDefinedName(d(k), d(k - 1) + "+" + d(k - 1));
+    for (const int k : {30, 40})
+        print(k == 30 ? "type =d_30 (d_k = d_(k-1)+d_(k-1)) and read it:" : "type =d_40 and read it:",
+              timed([&](int i) {
+                  wb.enterCell(1, 2 + i, 2 + k, "=" + d(k));
+                  (void)wb.cellValue(1, 2 + i, 2 + k);
+              }));
+    for (std::int32_t r = 1; r <= spreadsheet::kMaxRows; ++r)
+        wb.setCellFormula(1, r, 1, "Gain*" + std::to_string(r));
+    (void)wb.cellValue(1, 1, 1);
+    print("define Gain a level deeper under 16,384 formulas using it:", timed([&](int i) {
+              std::string sums;
+              for (int k = 0; k <= i; ++k)
+                  sums += "SUM(";
+              wb.setDefinedName("Gain", sums + "2" + std::string(static_cast<std::size_t>(i + 1), ')'));
+          }));
+    print("define a new name beside those 16,384 formulas:", timed([&](int i) {
+              wb.setDefinedName("New" + std::to_string(i), "3");
+          }));
+}
+
 // `rows` formulas shape(r) in column `col` (rows 1 to `rows`, the first a
 // number where the shape reads the cell above), over numbers in B: the
 // first computation, a full recalculation and a number typed into row 1 of
@@ -442,5 +472,6 @@ int main(int argc, char** argv)
     }
     runningTotals();
     nameChain();
+    doublingNames();
     return 0;
 }

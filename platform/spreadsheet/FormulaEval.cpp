@@ -496,13 +496,14 @@ private:
 
     // One value where one is wanted: a range gives the cell in the
     // formula's row or column.
-    Scalar scalar(Operand&& o) const
+    Scalar scalar(Operand&& o)
     {
         if (!o.isArea)
             return Scalar{std::move(o.value), false};
         const CellArea& a = o.area;
         if (a.row1 == a.row2 && a.col1 == a.col2)
             return Scalar{cell(a.sheet, a.row1, a.col1), true};
+        m_readsOwnCell = true;
         if (a.col1 == a.col2 && m_row >= a.row1 && m_row <= a.row2)
             return Scalar{cell(a.sheet, m_row, a.col1), true};
         if (a.row1 == a.row2 && m_col >= a.col1 && m_col <= a.col2)
@@ -555,6 +556,7 @@ private:
             return of(Value());
         case FormulaNode::Kind::Ref: {
             const FormulaRefPart& r = f.refs[n.index];
+            m_readsOwnCell = m_readsOwnCell || r.relative != 0;
             const FormulaRefEnds e = r.endsAt(m_row, m_col);
             Operand o;
             o.isArea = true;
@@ -573,9 +575,7 @@ private:
             // recurse no deeper than one formula may.
             if (m_level + e->depth > kMaxFormulaDepth)
                 return of(Value::error(CellError::Name));
-            const Deeper named(m_level, 1);
-            // A name's references without a sheet mean the first sheet.
-            return eval(*e->formula, e->formula->root(), 0);
+            return named(*e);
         }
         case FormulaNode::Kind::Sign: {
             double x = 0;
@@ -590,6 +590,38 @@ private:
             return call(f, n, own);
         }
         return of(Value::error(CellError::Value));
+    }
+
+    // The value of a name that nests no deeper than a formula may where it
+    // stands, computed once for this formula (a name's formula and the names
+    // it uses compute alike wherever it stands) and, where it read no cell's
+    // own row or column, once for the recalculation.
+    Operand named(const NameTable::Entry& e)
+    {
+        if (const auto it = m_named.find(&e); it != m_named.end()) {
+            m_readsOwnCell = m_readsOwnCell || it->second.readsOwnCell;
+            return it->second.operand;
+        }
+        Named computed;
+        if (const AggregateCache::NameValue* kept = m_cache ? m_cache->findName(&e) : nullptr) {
+            computed.operand.value = kept->value;
+            computed.operand.isArea = kept->area.has_value();
+            computed.operand.area = kept->area.value_or(CellArea{});
+        } else {
+            const bool outer = std::exchange(m_readsOwnCell, false);
+            {
+                const Deeper deeper(m_level, 1);
+                // A name's references without a sheet mean the first sheet.
+                computed.operand = eval(*e.formula, e.formula->root(), 0);
+            }
+            computed.readsOwnCell = m_readsOwnCell;
+            m_readsOwnCell = outer || computed.readsOwnCell;
+            if (m_cache != nullptr && !computed.readsOwnCell) {
+                const Operand& o = computed.operand;
+                m_cache->storeName(&e, {o.value, o.isArea ? std::optional<CellArea>(o.area) : std::nullopt});
+            }
+        }
+        return m_named.emplace(&e, std::move(computed)).first->second.operand;
     }
 
     Value chain(const ParsedFormula& f, const FormulaNode& n, std::int32_t own)
@@ -743,6 +775,7 @@ private:
         const FormulaRefPart& r = f.refs[f.nodes[f.kids[n.first]].index];
         if (m_cache == nullptr && r.relative == 0)
             return callAfresh(f, n, own);
+        m_readsOwnCell = m_readsOwnCell || r.relative != 0;
         const FormulaRefEnds e = r.endsAt(m_row, m_col);
         const CellArea area{sheetNamed(m_sheets, r.sheet, own), e.row1, e.col1, e.row2, e.col2};
         if (area.sheet < 0)
@@ -1010,6 +1043,14 @@ private:
     std::int32_t m_row;
     std::int32_t m_col;
     int m_level = 0;  // chains, signs, calls and names being computed
+    // Whether what is being computed read the formula's own row or column: a
+    // range where one value is wanted, a reference written without "$".
+    bool m_readsOwnCell = false;
+    struct Named {
+        Operand operand;
+        bool readsOwnCell = false;
+    };
+    std::unordered_map<const NameTable::Entry*, Named> m_named;  // the names computed
 };
 
 // The names a formula uses, upper-cased.
@@ -1155,9 +1196,51 @@ void NameDepthCheck::read()
     if (m_read)
         return;
     m_read = true;
-    for (const auto& [key, r] : readNames(m_names))
+    for (auto& [key, r] : readNames(m_names)) {
         if (!r.cycle)
             m_depths.emplace(key, r.depth);
+        m_uses.emplace(key, std::move(r.uses));
+    }
+}
+
+int NameDepthCheck::depth(const std::string& upper)
+{
+    read();
+    const auto it = m_depths.find(upper);
+    return it == m_depths.end() ? -1 : it->second;
+}
+
+std::vector<std::string> NameDepthCheck::circleThrough(const std::string& upper)
+{
+    read();
+    // A walk by breadth from the name, each name met once, with the name
+    // each was first met from.
+    std::unordered_map<std::string, std::string> from;
+    std::vector<std::string> queue{upper};
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        const auto uses = m_uses.find(queue[i]);
+        if (uses == m_uses.end())
+            continue;
+        for (const std::string& used : uses->second) {
+            if (used == upper) {
+                std::vector<std::string> circle;
+                for (std::string at = queue[i]; at != upper; at = from[at])
+                    circle.push_back(at);
+                circle.push_back(upper);
+                std::reverse(circle.begin(), circle.end());
+                for (std::string& name : circle)
+                    for (const DefinedName& n : m_names)
+                        if (upperAscii(n.name) == name) {
+                            name = n.name;
+                            break;
+                        }
+                return circle;
+            }
+            if (from.emplace(used, queue[i]).second)
+                queue.push_back(used);
+        }
+    }
+    return {};
 }
 
 std::string NameDepthCheck::problem(const ParsedFormula& formula)
@@ -1270,6 +1353,17 @@ void AggregateCache::store(FormulaFunction function, const CellArea& area, const
     m_values.insert_or_assign(Key{function, area}, value);
 }
 
+const AggregateCache::NameValue* AggregateCache::findName(const NameTable::Entry* name) const
+{
+    const auto it = m_names.find(name);
+    return it == m_names.end() ? nullptr : &it->second;
+}
+
+void AggregateCache::storeName(const NameTable::Entry* name, NameValue value)
+{
+    m_names.insert_or_assign(name, std::move(value));
+}
+
 std::size_t AggregateCache::KeyHash::operator()(const Key& k) const noexcept
 {
     return CellAreaHash{}(k.area, static_cast<std::uint64_t>(k.function));
@@ -1291,6 +1385,7 @@ void AggregateCache::clear() noexcept
 {
     m_values.clear();
     m_runs.clear();
+    m_names.clear();
 }
 
 std::size_t AggregateCache::RunHash::operator()(const AreaRun& r) const noexcept

@@ -46,6 +46,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -85,7 +86,11 @@ struct CellAreaHash {
 
 // The workbook's defined names, read once for a recalculation. A name
 // whose text cannot be read, that reaches itself through other names or
-// nests deeper than a formula may gives #NAME?.
+// nests deeper than a formula may gives #NAME?. A formula computes each
+// name it uses once, however often it meets it, directly or through other
+// names (nm_2 = nm_1+nm_1 computes nm_1 once): its cell is the same at each
+// meeting, so the name's value is too. A recalculation computes once the
+// names whose value does not depend on the cell reading them (AggregateCache).
 class NameTable {
 public:
     struct Entry {
@@ -120,12 +125,20 @@ public:
     [[nodiscard]] std::string problem(const ParsedFormula& formula);
     // The names (upper-cased) that nest deeper than a formula may on their own.
     [[nodiscard]] std::vector<std::string> namesTooDeep();
+    // The levels the name (upper-cased) adds where it is used; -1 for a name
+    // not defined or that reaches a circle of names.
+    [[nodiscard]] int depth(const std::string& upper);
+    // A shortest circle of names from the name (upper-cased) back to it: the
+    // names on it as defined, the name first; empty when it reads no circle
+    // through itself.
+    [[nodiscard]] std::vector<std::string> circleThrough(const std::string& upper);
 
 private:
     void read();
     const std::vector<DefinedName>& m_names;
     bool m_read = false;
     std::unordered_map<std::string, int> m_depths;  // by upper-cased name
+    std::unordered_map<std::string, std::vector<std::string>> m_uses;  // the names each uses, upper-cased
 };
 
 // The sheet a reference names: its own (name "") or the first of that name;
@@ -159,10 +172,19 @@ struct AreaRun {
 // formulas inside an area are computed before any formula that reads it, so
 // every reader would compute the same value: it is computed once. Likewise
 // each run of areas (AreaRun) is read once, as far as its readers reach: the
-// tally after a row (or column) is the value of the area ending there. Whoever
+// tally after a row (or column) is the value of the area ending there. It
+// also keeps the value of each defined name that read no cell's own row or
+// column when computed: its cells are computed before any formula that
+// reads the name, so the name has that value for every reader. Whoever
 // orders a recalculation holds one and clears it before the next.
 class AggregateCache {
 public:
+    // A name's value, or the area of a name that stands for a range.
+    struct NameValue {
+        Value value;
+        std::optional<CellArea> area;
+    };
+
     // Areas of fewer cells than this are computed afresh each time, so that
     // many small distinct ranges cost nothing extra.
     static constexpr std::int64_t kLeastCells = 256;
@@ -176,6 +198,9 @@ public:
     // The value kept for the function over the area, or null.
     [[nodiscard]] const Value* find(FormulaFunction function, const CellArea& area) const;
     void store(FormulaFunction function, const CellArea& area, const Value& value);
+    // The value kept for the name, or null.
+    [[nodiscard]] const NameValue* findName(const NameTable::Entry* name) const;
+    void storeName(const NameTable::Entry* name, NameValue value);
     // The function over the run's area that ends at `end` (a row or column
     // of the sheet's, at or past the anchor the way it grows), read on from
     // where an earlier reader of the run stopped. Every cell up to `end`
@@ -200,6 +225,7 @@ private:
     struct RunState;
     std::unordered_map<Key, Value, KeyHash> m_values;
     std::unordered_map<AreaRun, std::unique_ptr<RunState>, RunHash> m_runs;
+    std::unordered_map<const NameTable::Entry*, NameValue> m_names;
 };
 
 // The cells that the formula of the cell (ownSheet, row, col) reads

@@ -506,15 +506,18 @@ public:
     // without "="; references without a sheet get the active sheet's name
     // ("$A$1" on Sheet1 becomes "Sheet1!$A$1"). Error 380 (with the reason)
     // for an invalid name (see DefinedName.h), a text the formula engine
-    // cannot read, or a text after which this name or one using it would
-    // nest deeper than a formula may (NameDepthCheck).
+    // cannot read, or a text after which this name would read itself through
+    // names, or it, a name using it or a formula of the book that did not
+    // before would nest deeper than a formula may (NameDepthCheck; the
+    // reason names the first such cell).
     void setDefinedName(std::string_view name, std::string_view refersTo);
     // Formulas that use the name show #NAME? from then on. Error 9 when no
     // such name is defined.
     void deleteDefinedName(std::string_view name);
     // Renames a name; the formulas and names that use it are rewritten to the
-    // new name. Error 9 for an unknown name, 380 for an invalid new one or
-    // one that another name already has.
+    // new name. Error 9 for an unknown name, 380 for an invalid new one,
+    // one that another name already has, or one that formulas use undefined
+    // and that setDefinedName would refuse to give the name's text.
     void renameDefinedName(std::string_view from, std::string_view to);
     // For the file readers: the names as a file holds them (checked there).
     void replaceDefinedNames(std::vector<DefinedName> names);

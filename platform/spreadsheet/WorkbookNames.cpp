@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/errors/Error.h"
 #include "platform/spreadsheet/CellRef.h"
@@ -6,6 +7,7 @@
 #include "platform/spreadsheet/FormulaEngine.h"
 #include "platform/spreadsheet/FormulaEval.h"
 #include "platform/spreadsheet/FormulaParser.h"
+#include "platform/spreadsheet/FormulaText.h"
 #include "platform/spreadsheet/SheetData.h"
 #include "platform/spreadsheet/Workbook.h"
 
@@ -65,18 +67,57 @@ std::string sheetRefProblem(std::string_view text, const std::vector<std::string
     return {};
 }
 
-// Refuses a definition of `key` after which it, or a name that uses it,
-// would nest deeper than a formula may (names already too deep, as a file
-// may bring them, are let be).
-void refuseNamesTooDeep(const std::vector<DefinedName>& before, const std::vector<DefinedName>& after,
-                        const std::string& key)
+std::string upperCased(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = upper(c);
+    return out;
+}
+
+// Whether the formula text holds, outside texts in double quotes and sheet
+// names in single quotes, a word spelled as one of the names (upper-cased):
+// a quick look that passes over the formulas that cannot use them.
+bool mayUse(std::string_view text, const std::unordered_set<std::string>& names)
+{
+    std::string word;
+    char quote = 0;  // the quote of the text or sheet name we are in
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ' ';
+        if (quote == 0 && detail::continuesFormulaWord(c)) {
+            word += upper(c);
+            continue;
+        }
+        if (names.count(word) != 0)
+            return true;
+        word.clear();
+        if (c == quote)
+            quote = 0;  // a doubled quote closes and opens again
+        else if (quote == 0 && (c == '"' || c == '\''))
+            quote = c;
+    }
+    return false;
+}
+
+// Refuses a definition of `key` after which it reads itself through names,
+// or it, a name that uses it or a formula of the book would nest deeper
+// than a formula may. Names and formulas already too deep, as a file may
+// bring them, are let be; only the formulas using a name this definition
+// made deeper are read.
+void refuseNameChange(const std::vector<std::unique_ptr<detail::SheetData>>& sheets,
+                      const std::vector<DefinedName>& before, const std::vector<DefinedName>& after,
+                      const std::string& key)
 {
     detail::NameDepthCheck check(after);
-    const std::vector<std::string> tooDeep = check.namesTooDeep();
-    if (tooDeep.empty())
-        return;
+    if (const std::vector<std::string> circle = check.circleThrough(upperCased(key)); !circle.empty()) {
+        std::string through;
+        for (std::size_t i = 1; i < circle.size(); ++i)
+            through += (i == 1 ? " through " : (i + 1 == circle.size() ? " and " : ", ")) + circle[i];
+        refuse("Refers to: the name " + circle[0] + " would then read itself" + through + ".");
+    }
     const std::string nests = " more than " + std::to_string(detail::kMaxFormulaDepth) +
                               " levels deep with the brackets, functions, operators and names it uses.";
+    const std::vector<std::string> tooDeep = check.namesTooDeep();
     const auto isKey = [&](const std::string& upper) { return sameDefinedName(upper, key); };
     if (std::any_of(tooDeep.begin(), tooDeep.end(), isKey))
         refuse("Refers to: the formula would nest" + nests);
@@ -89,6 +130,30 @@ void refuseNamesTooDeep(const std::vector<DefinedName>& before, const std::vecto
             std::none_of(wereTooDeep.begin(), wereTooDeep.end(), same))
             refuse("Refers to: the name " + n.name + ", which uses this name, would then nest" + nests);
     }
+    // The formulas that may now nest too deep use a name that grew deeper.
+    std::unordered_set<std::string> deeper;
+    for (const DefinedName& n : after) {
+        const std::string upper = upperCased(n.name);
+        if (check.depth(upper) > old.depth(upper))
+            deeper.insert(upper);
+    }
+    if (deeper.empty())
+        return;
+    for (std::size_t s = 0; s < sheets.size(); ++s)
+        for (std::size_t r = 0; r < sheets[s]->rows.size(); ++r)
+            for (std::size_t c = 0; c < sheets[s]->rows[r].size(); ++c) {
+                const detail::Cell& cell = sheets[s]->rows[r][c];
+                if (!cell.isFormula() || !mayUse(cell.formula(), deeper))
+                    continue;
+                const detail::FormulaParseResult parsed = detail::parseFormula(cell.formula());
+                if (!parsed.formula || check.problem(*parsed.formula).empty() ||
+                    !old.problem(*parsed.formula).empty())
+                    continue;
+                refuse("Refers to: the name " + key + " would make the formula in " +
+                       detail::quoteSheetName(sheets[s]->name) + "!" +
+                       cellRefText(static_cast<std::int32_t>(r + 1), static_cast<std::int32_t>(c + 1)) +
+                       " nest" + nests);
+            }
 }
 
 } // namespace
@@ -159,7 +224,7 @@ void Workbook::setDefinedName(std::string_view name, std::string_view refersTo)
         names.push_back(DefinedName{key, std::move(text)});
     else
         *it = DefinedName{key, std::move(text)};
-    refuseNamesTooDeep(m_names, names, key);
+    refuseNameChange(m_sheets, m_names, names, key);
     m_names = std::move(names);
     m_dirty = true;
     touch();
@@ -186,19 +251,25 @@ void Workbook::renameDefinedName(std::string_view from, std::string_view to)
     if (other && other != &*it)
         refuse("The name \"" + other->name + "\" is already defined.");
     const std::string oldName = it->name;
-    it->name = newName;
     const detail::NameEdit rename = [&](std::string_view word) -> std::optional<std::string> {
         if (sameDefinedName(word, oldName))
             return newName;
         return std::nullopt;
     };
+    // The new name may be one that formulas use but no name defined.
+    std::vector<DefinedName> names = m_names;
+    for (DefinedName& n : names) {
+        if (sameDefinedName(n.name, oldName))
+            n.name = newName;
+        n.refersTo = detail::rewriteFormulaNames(n.refersTo, rename);
+    }
+    refuseNameChange(m_sheets, m_names, names, newName);
     for (auto& s : m_sheets)
         for (auto& row : s->rows)
             for (auto& cell : row)
                 if (cell.isFormula())
                     cell.setFormula(detail::rewriteFormulaNames(cell.formula(), rename));
-    for (DefinedName& n : m_names)
-        n.refersTo = detail::rewriteFormulaNames(n.refersTo, rename);
+    m_names = std::move(names);
     m_dirty = true;
     touch();
 }

@@ -76,6 +76,13 @@ TEST(DefinedNames, FormulasUseNamesInAnyCase)
     EXPECT_EQ(wb.cellValue(1, 4, 3), Value("Data"));
     EXPECT_EQ(wb.cellValue(1, 5, 3), Value::error(CellError::Name));
     EXPECT_EQ(wb.cellFormula(1, 2, 3), "SUM(DATA)*HALF") << "the formula keeps the user's spelling";
+    // A name reading a range where one value is wanted reads each reader's row.
+    wb.setDefinedName("Doubled", "Data*2");
+    wb.setCellFormula(1, 6, 3, "Doubled");
+    wb.setCellFormula(1, 7, 3, "Doubled+0");
+    wb.setCellValue(1, 1, 1, Value(1.0));  // both computed again in one recalculation
+    EXPECT_EQ(wb.cellValue(1, 6, 3), Value(12.0));
+    EXPECT_EQ(wb.cellValue(1, 7, 3), Value(14.0));
 
     // Redefining a name in another case keeps one name with the new text.
     wb.setDefinedName("DATA", "Sheet1!$A$1:$A$2");
@@ -97,22 +104,40 @@ TEST(DefinedNames, ReferencesWithoutASheetNameTheActiveSheet)
     EXPECT_EQ(wb.cellValue(1, 1, 2), Value(100.0)) << "from Sheet1 too";
 }
 
-TEST(DefinedNames, NamesThatReferToThemselvesGiveNameErrorsInsteadOfACrash)
+// Names reading themselves are refused when defined or renamed; a file
+// brings them as #NAME?. Names whose work doubles compute each name once.
+TEST(DefinedNames, NamesThatReadThemselvesAreRefusedAndFromAFileGiveNameErrors)
 {
     Workbook wb;
-    wb.setDefinedName("Loop", "Loop+1");
+    std::string said;
     wb.setDefinedName("Ping", "Pong*2");
-    wb.setDefinedName("Pong", "PING+1");
-    wb.setDefinedName("UsesLoop", "Ping+1");
-    wb.setDefinedName("Fine", "2");
-    wb.setCellFormula(1, 1, 1, "Loop");
-    wb.setCellFormula(1, 2, 1, "Pong");
-    wb.setCellFormula(1, 3, 1, "UsesLoop");
-    wb.setCellFormula(1, 4, 1, "Fine*3");
-    EXPECT_EQ(wb.cellValue(1, 1, 1), Value::error(CellError::Name));
-    EXPECT_EQ(wb.cellValue(1, 2, 1), Value::error(CellError::Name));
-    EXPECT_EQ(wb.cellValue(1, 3, 1), Value::error(CellError::Name));
-    EXPECT_EQ(wb.cellValue(1, 4, 1), Value(6.0));
+    const struct {
+        std::function<void()> act;
+        const char* said;
+    } refusals[] = {
+        {[&] { wb.setDefinedName("Loop", "Loop+1"); }, "Refers to: the name Loop would then read itself."},
+        {[&] { wb.setDefinedName("Pong", "PING+1"); }, "Refers to: the name Pong would then read itself through Ping."},
+        {[&] { wb.renameDefinedName("Ping", "pong"); }, "Refers to: the name pong would then read itself."},
+    };
+    for (const auto& r : refusals) {
+        EXPECT_EQ(testsupport::errorNumber(r.act, nullptr, &said), 380) << r.said;
+        EXPECT_EQ(said, r.said);
+        EXPECT_EQ(wb.definedNames(), (std::vector<DefinedName>{{"Ping", "Pong*2"}})) << r.said;
+    }
+    std::vector<DefinedName> names{{"Loop", "Loop+1"}, {"Ping", "Pong*2"}, {"Pong", "PING+1"},
+                                   {"UsesLoop", "Ping+1"}, {"Fine", "2"}, {"nm_0", "1"}};
+    for (int k = 1; k <= 32; ++k)
+        names.push_back({"nm_" + std::to_string(k), "nm_" + std::to_string(k - 1) + "+nm_" + std::to_string(k - 1)});
+    wb.replaceDefinedNames(std::move(names));
+    const char* formulas[] = {"Loop", "Pong", "UsesLoop", "Fine*3", "nm_32", "nm_30-nm_29"};
+    for (int r = 0; r < 6; ++r)
+        wb.setCellFormula(1, r + 1, 1, formulas[r]);
+    const Workbook back = nativetest::readBack(nativetest::written(wb));
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(back.cellValue(1, r, 1), Value::error(CellError::Name)) << formulas[r - 1];
+    EXPECT_EQ(back.cellValue(1, 4, 1), Value(6.0));
+    EXPECT_EQ(back.cellValue(1, 5, 1), Value(4294967296.0));
+    EXPECT_EQ(back.cellValue(1, 6, 1), Value(536870912.0));
 }
 
 TEST(DefinedNames, NamesFollowInsertedAndDeletedLinesAndSheets)

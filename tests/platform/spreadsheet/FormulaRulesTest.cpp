@@ -1042,6 +1042,16 @@ TEST(FormulaRules, TheDeepestFormulasAndNamesComputeOnASmallStack)
         EXPECT_EQ(wb.cellValue(1, row, 2), Value::error(CellError::Name));
         EXPECT_EQ(wb.cellValue(1, row, 3), Value(kMax / 2));
         EXPECT_EQ(wb.cellValue(1, row, 4), Value::error(CellError::Name));
+        // A definition that would make a formula too deep names the first it would break.
+        wb.enterCell(1, 20, 1, "=" + nested("SUM(", "Later", ")", 250));
+        EXPECT_EQ(testsupport::errorNumber([&] { wb.setDefinedName("Later", nested("SUM(", "1", ")", 10)); },
+                                           nullptr, &said), 380);
+        EXPECT_NE(said.find("the name Later would make the formula in Sheet1!A20 nest more"), std::string::npos) << said;
+        EXPECT_EQ(testsupport::errorNumber([&] { wb.setDefinedName("Deep", nested("SUM(", "1", ")", 101)); },
+                                           nullptr, &said), 380);
+        EXPECT_NE(said.find("the name Deep would make the formula in Sheet1!A8 nest more"), std::string::npos) << said;
+        EXPECT_EQ(wb.findDefinedName("Later"), nullptr);
+        EXPECT_EQ(wb.cellValue(1, 8, 1), Value(1));
     });
 }
 

@@ -146,6 +146,7 @@ TEST_F(InsertDialogs, BadNamesAndTextsAreExplainedAndNotDefined)
     const std::string deep = "=" + std::string(300, '(') + "1" + std::string(300, ')');
     const Row rows[] = {
         {"Deep", deep.c_str(), "Refers to: the formula nests brackets, functions and operators more than 256"},
+        {"Self", "=1+self", "Refers to: the name Self would then read itself."},
         {"B2", "=1", "cell reference"},
         {"2nd", "=1", "begin with a letter"},
         {"my name", "=1", "letters, digits"},
