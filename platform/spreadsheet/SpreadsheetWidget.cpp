@@ -277,8 +277,10 @@ void SpreadsheetWidget::tellRefusal(const platform::Error& e)
 {
     if (tellProtectionRefusal(e))
         return;
-    if (e.description() == kCutOneBlock) {
-        (void)platform::dialogs().MsgBox(e.description(), platform::mb::Exclamation | platform::mb::OkOnly, "Cut");
+    if (e.description() == kCutOneBlock || e.description() == CellClipboard::kCutPastedAsCopy ||
+        e.description() == CellClipboard::kCutNeedsPaste) {
+        (void)platform::dialogs().MsgBox(e.description(), platform::mb::Exclamation | platform::mb::OkOnly,
+                                         e.description() == kCutOneBlock ? "Cut" : "Paste");
         return;
     }
     if (Workbook::isFormulaRefusal(e)) {
