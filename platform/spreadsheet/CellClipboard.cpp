@@ -54,7 +54,7 @@ void refuseCut(const Held& h)
 
 } // namespace
 
-void copy(const Workbook& book)
+void copy(Workbook& book)
 {
     const RangeRef r = book.SelectionEx(0);
     auto snapshot = std::make_unique<Workbook>();
@@ -75,6 +75,7 @@ void copy(const Workbook& book)
     h.values = std::move(values);
     h.range = r;
     h.cutFrom = 0;
+    book.forgetCut();  // the clipboard no longer holds a cut of this workbook
     h.token = QByteArray::number(QCoreApplication::applicationPid()) + '.' + QByteArray::number(++counter);
 
     auto mime = std::make_unique<QMimeData>();

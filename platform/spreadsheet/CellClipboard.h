@@ -22,7 +22,7 @@ namespace CellClipboard {
 enum class PasteWhat : std::int32_t { All = 0, Formulas = 1, Values = 2, Formats = 3 };
 
 // Copies the selection's first range of the active sheet.
-void copy(const Workbook& book);
+void copy(Workbook& book);
 // Copies the selection's first range as copy does, then empties it (its
 // contents, and its formats unless the sheet is protected, where cells keep
 // their locks). The workbook keeps the block (Workbook::keepCut), which

@@ -118,7 +118,7 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
          "C1 =D3*2 10|Sheet2!B1 =Sheet1!D3 5|D3 5 5"},
         {"its sheet renamed", "A1 5|B1 =A1*2|Sheet2!B1 =Sheet1!A1|cut A1|rename 1 Data|paste Data!C3",
          "Data!B1 =C3*2 10|Sheet2!B1 =Data!C3 5|Data!C3 5 5"},
-        // LibreOffice moves the links of the new sheet's A1.
+        // LibreOffice moves the links of the new first sheet's A1 (B1 =A1*2 0).
         {"a sheet inserted before it", "A1 5|B1 =A1*2|cut A1|sheet 1|Sheet4!A1 9|Sheet4!B1 =A1|paste Sheet1!C3",
          "Sheet1!B1 =C3*2 10|Sheet1!C3 5 5|Sheet4!B1 =A1 9"},
         // LibreOffice moves the links of what stands at A1:A3 then (B1 =C3*2 10, B3 =SUM(C3:C4) 11).
