@@ -62,9 +62,9 @@ public:
     // Clipboard commands on the selection (see CellClipboard.h). A paste
     // that would run off the sheet raises error 5 and changes nothing. Cut
     // and Paste moves the block with its links; a cut of several ranges at
-    // once is refused (error 5, kCutOneBlock) with nothing cut. The words
-    // on a paste of a cut (error 5, CellClipboard::kCutPastedAsCopy and
-    // kCutNeedsPaste) are shown as the keys' refusals are.
+    // once is refused (error 5, kCutOneBlock) with nothing cut. A cut
+    // pasted as a copy says so (error 5, CellClipboard::kCutPastedAsCopy),
+    // and Paste Special of formats of cut cells is refused (kCutNeedsPaste).
     void EditCopy();
     void EditCut();
     void EditPaste();

@@ -127,7 +127,7 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
         {"its sheet deleted: a copy, said", "A1 5|Sheet2!B1 =Sheet1!A1|cut A1|-sheet 1|paste Sheet2!C3",
          "Sheet2!B1 =#REF! #REF!|Sheet2!C3 5 5|said copy"},
         // LibreOffice moves the links of cut cells transposed too.
-        {"transposed or formats: refused", "A1 5|B1 =A1*2|cut A1|transpose D4|formats D4|paste C3",
+        {"transposed or formats: refused", "A1 5|B1 =A1*2|cut A1|transpose D4|formats D4|formulas C3",
          "B1 =C3*2 10|C3 5 5|D4|said refused refused"},
     };
     for (const auto& [name, script, after] : moves) {
@@ -173,7 +173,8 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
                 } catch (const platform::Error& e) {
                     EXPECT_EQ(e.description(), SpreadsheetWidget::kCutOneBlock) << name;
                 }
-            } else if (f[0] == "paste" || f[0] == "values" || f[0] == "formats" || f[0] == "transpose") {
+            } else if (f[0] == "paste" || f[0] == "values" || f[0] == "formulas" || f[0] == "formats" ||
+                       f[0] == "transpose") {
                 SpreadsheetWidget* w = locate(f[1]);
                 w->workbook().setSheet(sheet);
                 w->workbook().setSelection(r.firstRow, r.firstCol, r.firstRow, r.firstCol);
@@ -183,7 +184,7 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
                     else if (f[0] == "transpose")
                         CellClipboard::pasteTransposed(w->workbook());
                     else
-                        w->EditPasteSpecial(f[0] == "values" ? 2 : 3);
+                        w->EditPasteSpecial(f[0] == "values" ? 2 : f[0] == "formulas" ? 1 : 3);
                 } catch (const platform::Error& e) {
                     say(e.description());
                 }
