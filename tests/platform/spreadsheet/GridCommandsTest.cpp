@@ -78,9 +78,10 @@ TEST_F(GridCommandsTest, PasteValuesPastesTheValuesTheCellsShow)
 }
 
 // Cut and Paste as LibreOffice Calc 7.4 does it: each row's entries and shown values are what it gave. A script types
-// "A1 entry", defines "name n ref", cuts and pastes, inserts rows or columns or deletes rows ("rows 1", "cols 1",
-// "-rows 2"), renames, inserts or deletes a sheet ("rename 1 Data", "sheet 1", "-sheet 1"); then come
-// "[Sheet2!|Book2!]A1 entry shown", "name ref" or "said copy" for the words said (CellClipboard's texts).
+// "A1 entry", defines "name n ref", cuts and pastes (Paste Special: "values C3", ...), inserts rows or columns or
+// deletes rows ("rows 1", "cols 1", "-rows 2"), renames, inserts or deletes a sheet ("rename 1 Data", "sheet 1",
+// "-sheet 1"); then come "[Sheet2!|Book2!]A1 entry shown" and "name ref", and last "said copy" for the words said
+// (CellClipboard's texts).
 TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDoes)
 {
     const char* const moves[][3] = {
@@ -149,13 +150,14 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
         platform::ScriptedDialogs boxes;
         const platform::ScopedDialogs scoped(boxes);
         const auto say = [&](const std::string& text) {
-            said += text == CellClipboard::kCutPastedAsCopy ? "copy "
-                    : text == CellClipboard::kCutNeedsPaste ? "refused " : text + ' ';
+            said += text == CellClipboard::kCutPastedAsCopy ? " copy"
+                    : text == CellClipboard::kCutNeedsPaste ? " refused" : ' ' + text;
         };
         book().setNumSheets(3);
         for (const QString& step : QString::fromUtf8(script).split('|')) {
             const QStringList f = step.split(' ');
             const std::int32_t n = f.value(1).toInt();
+            const qsizetype paste = QStringList{"paste", "formulas", "values", "formats", "transpose"}.indexOf(f[0]);
             if (f[0] == "name") {
                 book().setDefinedName(f[1].toStdString(), f[2].toStdString());
             } else if (f[0] == "rows" || f[0] == "-rows" || f[0] == "cols") {
@@ -173,18 +175,14 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
                 } catch (const platform::Error& e) {
                     EXPECT_EQ(e.description(), SpreadsheetWidget::kCutOneBlock) << name;
                 }
-            } else if (f[0] == "paste" || f[0] == "values" || f[0] == "formulas" || f[0] == "formats" ||
-                       f[0] == "transpose") {
+            } else if (paste >= 0) {  // Paste by its key, which shows what it says; Paste Special by its code
                 SpreadsheetWidget* w = locate(f[1]);
                 w->workbook().setSheet(sheet);
                 w->workbook().setSelection(r.firstRow, r.firstCol, r.firstRow, r.firstCol);
                 try {
-                    if (f[0] == "paste")  // the key, which shows what it says
-                        QTest::keyClick(w->gridSurface()->parentWidget(), Qt::Key_V, Qt::ControlModifier);
-                    else if (f[0] == "transpose")
-                        CellClipboard::pasteTransposed(w->workbook());
-                    else
-                        w->EditPasteSpecial(f[0] == "values" ? 2 : f[0] == "formulas" ? 1 : 3);
+                    paste == 0   ? QTest::keyClick(w->gridSurface()->parentWidget(), Qt::Key_V, Qt::ControlModifier)
+                    : paste == 4 ? (void)CellClipboard::pasteTransposed(w->workbook())
+                                 : w->EditPasteSpecial(static_cast<std::int32_t>(paste));
                 } catch (const platform::Error& e) {
                     say(e.description());
                 }
@@ -194,20 +192,15 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
         }
         for (const auto& box : boxes.calls())
             say(box.text);
-        std::string toSay;
-        for (const QString& cell : QString::fromUtf8(after).split('|')) {
+        EXPECT_EQ(said, QString::fromUtf8(after).section("|said", 1).toStdString()) << name;
+        for (const QString& cell : QString::fromUtf8(after).section("|said", 0, 0).split('|')) {
             const QStringList f = cell.split(' ') << QString() << QString();
-            if (f[0] == "said") {
-                toSay += f.mid(1).join(' ').trimmed().toStdString() + ' ';
-                continue;
-            }
             const SpreadsheetWidget* w = locate(f[0]);
             const std::string got = w ? w->workbook().cellEntryText(sheet, r.firstRow, r.firstCol) + ' ' +
                                             w->workbook().cellValue(sheet, r.firstRow, r.firstCol).displayText()
                                       : book().findDefinedName(f[0].toStdString())->refersTo + ' ';
             EXPECT_EQ(got, (f[1] + ' ' + f[2]).toStdString()) << name << ": " << f[0].toStdString();
         }
-        EXPECT_EQ(said, toSay) << name;
     }
 }
 
