@@ -322,8 +322,8 @@ public:
     // is pasted, every edit that moves references moves the block's place as
     // it moves a formula's reference to the block (rows, columns or cells
     // inserted or deleted), and edits the kept formulas as formulas of its
-    // sheet; the block stays on its sheet, however sheets are inserted,
-    // deleted, moved or renamed.
+    // sheet; the block stays on its sheet, however other sheets are
+    // inserted, deleted or moved, or its sheet renamed.
     void keepCut(const RangeRef& block);
     // Whether a cut block is kept.
     [[nodiscard]] bool hasCut() const noexcept { return m_cut != nullptr; }
