@@ -26,18 +26,24 @@ struct Held {
     RangeRef range;
     ValueTable values;  // the used part of the range, from its top-left cell
     QByteArray token;
-    // For a cut not yet pasted: the workbook (Workbook::serial) and sheet
-    // the cells were cut from; 0 otherwise.
+    // For a cut not yet pasted: the workbook the cells were cut from
+    // (Workbook::serial), which keeps the block (Workbook::keepCut); 0
+    // otherwise.
     std::uint64_t cutFrom = 0;
-    std::uint64_t cutEdits = 0;  // Workbook::referenceEdits at the cut
-    std::int32_t cutSheet = 0;
-    std::string cutSheetName;
 };
 
 Held& held()
 {
     static Held h;
     return h;
+}
+
+// Paste Special of cut cells is refused but for their contents (all,
+// formulas, values), which move them.
+void refuseCut(const Held& h)
+{
+    if (h.cutFrom != 0)
+        throw platform::Error(platform::err::InvalidCall, "Paste", std::string(kCutNeedsPaste));
 }
 
 [[noreturn]] void doesNotFit()
@@ -48,7 +54,7 @@ Held& held()
 
 } // namespace
 
-void copy(const Workbook& book)
+void copy(Workbook& book)
 {
     const RangeRef r = book.SelectionEx(0);
     auto snapshot = std::make_unique<Workbook>();
@@ -69,7 +75,7 @@ void copy(const Workbook& book)
     h.values = std::move(values);
     h.range = r;
     h.cutFrom = 0;
-    h.cutSheet = 0;
+    book.forgetCut();  // the clipboard no longer holds a cut of this workbook
     h.token = QByteArray::number(QCoreApplication::applicationPid()) + '.' + QByteArray::number(++counter);
 
     auto mime = std::make_unique<QMimeData>();
@@ -83,11 +89,8 @@ void cut(Workbook& book)
     const RangeRef r = book.SelectionEx(0);
     book.checkUnlocked(book.Sheet(), r, "Cut");
     copy(book);
-    Held& h = held();
-    h.cutFrom = book.serial();
-    h.cutEdits = book.referenceEdits();
-    h.cutSheet = book.Sheet();
-    h.cutSheetName = book.SheetName(book.Sheet());
+    book.keepCut(r);
+    held().cutFrom = book.serial();
     book.clearRange(book.Sheet(), r);
     if (!book.EnableProtection())
         book.editSheetFormat(book.Sheet(), [&r](SheetFormat& f) { f.clear(r); });
@@ -106,6 +109,7 @@ void paste(Workbook& book, PasteWhat what)
         // Only cells copied here carry formats; text from elsewhere has none.
         if (!ours)
             return;
+        refuseCut(h);
         const RangeRef& from = h.range;
         if (at.firstRow + from.rows() - 1 > kMaxRows || at.firstCol + from.cols() - 1 > kMaxCols)
             doesNotFit();
@@ -145,21 +149,31 @@ void paste(Workbook& book, PasteWhat what)
     if (what == PasteWhat::Values && h.values.rows() > 0 && h.values.cols() > 0)
         book.CopyDataFromArray(book.Sheet(), at.firstRow, at.firstCol, at.firstRow + h.values.rows() - 1,
                                at.firstCol + h.values.cols() - 1, true, h.values);
-    // The first paste of a cut into its own workbook moves the cells, while
-    // the sheet they left is still there and no rows, columns or cells were
-    // inserted or deleted since: the block would no longer be where it was
-    // cut, and a copy is pasted instead.
-    if (h.cutFrom == book.serial() && h.cutEdits == book.referenceEdits() && h.cutSheet <= book.NumSheets() &&
-        book.SheetName(h.cutSheet) == h.cutSheetName) {
-        book.pasteMoved(*h.book, h.cutSheet, from, at.firstRow, at.firstCol, what != PasteWhat::Values);
+    // The first paste of a cut into its own workbook moves the cells from
+    // where they stand now. A block that edits since the cut broke up (a
+    // deletion took part of it or its sheet away, or cells were inserted
+    // among it) is pasted as a copy, and the paste says so.
+    bool broken = false;
+    if (h.cutFrom == book.serial() && book.hasCut()) {
+        if (book.cutPlace()) {
+            book.pasteCut(at.firstRow, at.firstCol, what != PasteWhat::Values);
+            h.cutFrom = 0;
+            if (what == PasteWhat::All)
+                book.copyFormats(book.Sheet(), at.firstRow, at.firstCol, *h.book, 1, from);
+            book.setSelection(at.firstRow, at.firstCol, lastRow, lastCol);
+            return;
+        }
+        book.forgetCut();
         h.cutFrom = 0;
-        if (what == PasteWhat::All)
-            book.copyFormats(book.Sheet(), at.firstRow, at.firstCol, *h.book, 1, from);
-        book.setSelection(at.firstRow, at.firstCol, lastRow, lastCol);
-        return;
+        broken = true;
     }
+    const auto tellCopy = [broken] {
+        if (broken)
+            throw platform::Error(platform::err::InvalidCall, "Paste", std::string(kCutPastedAsCopy));
+    };
     if (what == PasteWhat::Values) {
         book.setSelection(at.firstRow, at.firstCol, lastRow, lastCol);
+        tellCopy();
         return;
     }
     const std::int32_t usedRows = std::min(from.lastRow, h.book->lastUsedRow(1)) - from.firstRow + 1;
@@ -175,6 +189,7 @@ void paste(Workbook& book, PasteWhat what)
     if (what == PasteWhat::All)
         book.copyFormats(book.Sheet(), at.firstRow, at.firstCol, *h.book, 1, from);
     book.setSelection(at.firstRow, at.firstCol, lastRow, lastCol);
+    tellCopy();
 }
 
 bool pasteTransposed(Workbook& book)
@@ -183,6 +198,7 @@ bool pasteTransposed(Workbook& book)
     const Held& h = held();
     if (!mime || !h.book || mime->data(QString::fromLatin1(CellsFormat)) != h.token)
         return false;
+    refuseCut(h);
     const RangeRef at = book.SelectionEx(0);
     const std::int32_t lastRow = at.firstRow + h.range.cols() - 1;
     const std::int32_t lastCol = at.firstCol + h.range.rows() - 1;

@@ -10,6 +10,7 @@
 // Cut and Paste moves a block: see cut.
 
 #include <cstdint>
+#include <string_view>
 
 namespace spreadsheet {
 
@@ -21,16 +22,28 @@ namespace CellClipboard {
 enum class PasteWhat : std::int32_t { All = 0, Formulas = 1, Values = 2, Formats = 3 };
 
 // Copies the selection's first range of the active sheet.
-void copy(const Workbook& book);
+void copy(Workbook& book);
 // Copies the selection's first range as copy does, then empties it (its
 // contents, and its formats unless the sheet is protected, where cells keep
-// their locks). The next paste of all, formulas or values into the same
-// workbook moves the cells: every formula and defined name that read them
-// reads them at their new place, and pasted formulas read the cells they
-// read before (Workbook::pasteMoved). A paste into another workbook, or any
-// paste after that first one, copies what was cut; so does every paste
-// after a later copy or cut.
+// their locks). The workbook keeps the block (Workbook::keepCut), which
+// rows, columns, cells and sheets inserted, deleted or renamed in the
+// meantime move as they move references. The next paste of all, formulas
+// or values into the same workbook moves the cells from where the block
+// stands then: every formula and defined name that read them reads them at
+// their new place, and pasted formulas read the cells they read before
+// (Workbook::pasteCut). A block that such edits broke up is pasted as a
+// copy instead, then error 5 says kCutPastedAsCopy. A paste into another
+// workbook, or any paste after that first one, copies what was cut; so
+// does every paste after a later copy or cut. Paste Special of formats or
+// transposed is refused while the cut awaits its paste (error 5,
+// kCutNeedsPaste), nothing changed.
 void cut(Workbook& book);
+inline constexpr std::string_view kCutPastedAsCopy =
+    "The cut cells were pasted as a copy: after the cut, a deletion took part of them (or their sheet) away, or "
+    "cells were inserted among them. Formulas that read them were left as they were.";
+inline constexpr std::string_view kCutNeedsPaste =
+    "Cut cells cannot be pasted transposed or as formats alone. Paste them first (Paste moves them, and the "
+    "formulas that read them follow), then copy them from there.";
 // Pastes from the selection's top-left cell and selects what was pasted.
 // Error 5 with the sheet unchanged when the cells would run off the sheet.
 // Text holding formulas too large to enter is pasted without them, then

@@ -277,8 +277,9 @@ void SpreadsheetWidget::tellRefusal(const platform::Error& e)
 {
     if (tellProtectionRefusal(e))
         return;
-    if (e.description() == kCutOneBlock) {
-        (void)platform::dialogs().MsgBox(e.description(), platform::mb::Exclamation | platform::mb::OkOnly, "Cut");
+    if (e.description() == kCutOneBlock || e.description() == CellClipboard::kCutPastedAsCopy) {
+        (void)platform::dialogs().MsgBox(e.description(), platform::mb::Exclamation | platform::mb::OkOnly,
+                                         e.description() == kCutOneBlock ? "Cut" : "Paste");
         return;
     }
     if (Workbook::isFormulaRefusal(e)) {

@@ -62,7 +62,9 @@ public:
     // Clipboard commands on the selection (see CellClipboard.h). A paste
     // that would run off the sheet raises error 5 and changes nothing. Cut
     // and Paste moves the block with its links; a cut of several ranges at
-    // once is refused (error 5, kCutOneBlock) with nothing cut.
+    // once is refused (error 5, kCutOneBlock) with nothing cut. A cut
+    // pasted as a copy says so (error 5, CellClipboard::kCutPastedAsCopy),
+    // and Paste Special of formats of cut cells is refused (kCutNeedsPaste).
     void EditCopy();
     void EditCut();
     void EditPaste();
@@ -136,8 +138,9 @@ private:
     void refreshFormulaBar();
     void commitFormulaBar();
     // A change the workbook refused: a protected sheet's locked cells say so
-    // in a message box (titled kProtectedTitle), and so does a formula too
-    // large to enter (titled kFormulaTitle); anything else beeps.
+    // in a message box (titled kProtectedTitle), and so do a formula too
+    // large to enter (titled kFormulaTitle) and the clipboard's words on a
+    // cut; anything else beeps.
     void tellRefusal(const platform::Error& e);
     // Runs what a key, the mouse, the formula bar or a sheet tab asked for:
     // a change the workbook refuses is told (tellRefusal); any other failure

@@ -319,6 +319,7 @@ void Workbook::replaceSheets(std::vector<std::unique_ptr<SheetData>> sheets, std
     if (sheets.empty())
         fail(platform::err::InvalidCall, "replaceSheets");
     m_sheets = std::move(sheets);
+    checkCutSheet();
     m_active = std::clamp(activeSheet, 1, NumSheets());
     active().selected = true;
     m_dirty = true;
@@ -792,6 +793,7 @@ void Workbook::CopyRangeEx(std::int32_t dstSheet, std::int32_t dr1, std::int32_t
 
 void Workbook::dropSheetReferences(const std::vector<std::string>& names)
 {
+    checkCutSheet();
     std::vector<std::string> gone;
     for (const std::string& n : names) {
         const bool stillThere =
@@ -809,12 +811,34 @@ void Workbook::dropSheetReferences(const std::vector<std::string>& names)
     editNameRefs(edit);
 }
 
-void Workbook::editSheetFormulas(detail::SheetData& sheet, const detail::RefEdit& edit)
+namespace {
+
+void editFormulaCells(SheetData& sheet, const detail::RefEdit& edit)
 {
     for (auto& row : sheet.rows)
         for (auto& cell : row)
             if (cell.isFormula())
                 cell.setFormula(detail::rewriteFormulaRefs(cell.formula(), edit));
+}
+
+} // namespace
+
+void Workbook::editSheetFormulas(detail::SheetData& sheet, const detail::RefEdit& edit)
+{
+    editFormulaCells(sheet, edit);
+    // A block cut from the sheet moves as a reference to it does; a
+    // reference left to no cell (#REF!) means the block was deleted.
+    if (m_cut && m_cut->sheet == &sheet) {
+        editFormulaCells(*m_cut->cells, edit);
+        if (!edit(m_cut->place))
+            m_cut->sheet = nullptr;
+    }
+}
+
+void Workbook::checkCutSheet() noexcept
+{
+    if (m_cut && std::none_of(m_sheets.begin(), m_sheets.end(), [&](const auto& s) { return s.get() == m_cut->sheet; }))
+        m_cut->sheet = nullptr;
 }
 
 void Workbook::editFormulas(std::int32_t changedSheet,

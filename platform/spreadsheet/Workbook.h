@@ -110,10 +110,6 @@ public:
     // A number that no other workbook made in this process has: the
     // clipboard knows by it the workbook that cells were cut from.
     [[nodiscard]] std::uint64_t serial() const noexcept { return m_serial; }
-    // How many edits have moved references so far (rows, columns or cells
-    // inserted or deleted, sheets renamed or deleted, blocks moved): a cut
-    // moves on its paste only while this has not changed.
-    [[nodiscard]] std::uint64_t referenceEdits() const noexcept { return m_referenceEdits; }
 
     // ---- sheets ------------------------------------------------------------
     [[nodiscard]] std::int32_t NumSheets() const noexcept;
@@ -333,21 +329,40 @@ public:
     // Deletes the rows (columns) that the selection's first range spans (member 146 with 3, 4).
     void deleteSelectedRows();
     void deleteSelectedCols();
+    // ---- a cut awaiting its paste (CellClipboard::cut) ----------------------
+    // Keeps the cells of the block of the active sheet as the block cut (the
+    // caller then empties it), in place of any block kept before. Until it
+    // is pasted, every edit that moves references moves the block's place as
+    // it moves a formula's reference to the block (rows, columns or cells
+    // inserted or deleted), and edits the kept formulas as formulas of its
+    // sheet; the block stays on its sheet, however other sheets are
+    // inserted, deleted or moved, or its sheet renamed.
+    void keepCut(const RangeRef& block);
+    // Whether a cut block is kept.
+    [[nodiscard]] bool hasCut() const noexcept { return m_cut != nullptr; }
+    struct CutPlace {
+        std::int32_t sheet = 0;
+        RangeRef block;
+    };
+    // Where the kept block stands now; nothing when none is kept, or when
+    // the block no longer stands whole: a deletion took part of it (or its
+    // sheet) away, or cells were inserted among its cells.
+    [[nodiscard]] std::optional<CutPlace> cutPlace() const;
+    // Drops the kept block.
+    void forgetCut() noexcept;
     // The paste that ends a move (Cut, then Paste), from (row, col) of the
-    // active sheet: the block `from` of sheet fromSheet was cut (and
-    // emptied), its cells held at the same places on sheet 1 of `cut`. Every
-    // formula of the workbook and every defined name that refers to cells
-    // wholly within the block follows them to their new place (moveBlockEdit
-    // in FormulaText.h); other references, those to the cells pasted over
-    // included, keep their cells. With `cells`, the held cells are put in
-    // place, their formulas reading the cells they read before (references
-    // to the block itself moved along); without, the caller has put other
-    // contents there (values). The cells pasted over are the caller's to
-    // clear. Error 9 for a sheet outside the workbook; error 5 when the
-    // block would run off the sheet or onto locked cells of a protected
-    // sheet; nothing changes then.
-    void pasteMoved(const Workbook& cut, std::int32_t fromSheet, const RangeRef& from, std::int32_t row,
-                    std::int32_t col, bool cells);
+    // active sheet, of the block kept while it stands whole (cutPlace).
+    // Every formula of the workbook and every defined name that refers to
+    // cells wholly within the block follows them to their new place
+    // (moveBlockEdit in FormulaText.h); other references, those to the cells
+    // pasted over included, keep their cells. With `cells`, the kept cells
+    // are put in place, their formulas reading the cells they read before
+    // (references to the block itself moved along); without, the caller has
+    // put other contents there (values). The cells pasted over are the
+    // caller's to clear. The block is no longer kept after it. Error 5 when
+    // no whole block is kept, when the block would run off the sheet or onto
+    // locked cells of a protected sheet; nothing changes then.
+    void pasteCut(std::int32_t row, std::int32_t col, bool cells);
 
     // Sorts the block (r1, c1)-(r2, c2) of the active sheet in place (member
     // 230). byRows: the block's rows are reordered by key columns; otherwise
@@ -627,8 +642,12 @@ private:
                       const std::function<detail::RefEdit(std::function<bool(const std::string&)>)>& makeEdit);
     // Passes every defined name's text through the edit.
     void editNameRefs(const detail::RefEdit& edit);
-    // Passes the references of every formula cell of the sheet through the edit.
-    static void editSheetFormulas(detail::SheetData& sheet, const detail::RefEdit& edit);
+    // Passes the references of every formula cell of the sheet through the
+    // edit, and those of the cut block kept from the sheet (keepCut).
+    void editSheetFormulas(detail::SheetData& sheet, const detail::RefEdit& edit);
+    // After sheets were deleted or replaced: a kept cut block whose sheet
+    // went no longer stands whole.
+    void checkCutSheet() noexcept;
     // The shifts of EditInsert 1 and 2 (WorkbookInsert.cpp).
     void insertCellsRight(const RangeRef& range);
     void insertCellsDown(const RangeRef& range);
@@ -644,7 +663,16 @@ private:
     std::vector<DefinedName> m_names;
     std::int32_t m_mode = 0;
     std::uint64_t m_serial = 0;
-    std::uint64_t m_referenceEdits = 0;
+    // The block of keepCut: its sheet, null once deleted; where it stands
+    // now (a reference without a sheet, as a formula of the sheet writes
+    // it); its size when cut; the cells cut, from (1, 1).
+    struct PendingCut {
+        const detail::SheetData* sheet = nullptr;
+        detail::FormulaRef place;
+        std::int32_t rows = 0, cols = 0;
+        std::unique_ptr<detail::SheetData> cells;
+    };
+    std::unique_ptr<PendingCut> m_cut;
     mutable bool m_dirty = false;  // everything is due
     mutable std::unique_ptr<detail::FormulaGraph> m_graph;
     mutable std::vector<detail::CellKey> m_changedCells;  // due since the last calculation

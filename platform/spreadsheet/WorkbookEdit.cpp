@@ -264,17 +264,66 @@ void Workbook::deleteSelectedCols()
     deleteCols(m_active, r.firstCol, r.cols());
 }
 
-void Workbook::pasteMoved(const Workbook& cut, std::int32_t fromSheet, const RangeRef& from, std::int32_t row,
-                          std::int32_t col, bool cells)
+void Workbook::keepCut(const RangeRef& block)
 {
-    checkSheet(fromSheet, "pasteMoved");
-    checkBlock(from.firstRow, from.firstCol, from.lastRow, from.lastCol, "pasteMoved");
+    auto cut = std::make_unique<PendingCut>();
+    cut->sheet = &active();
+    // Whole columns (rows) stay whole, as in a formula.
+    detail::FormulaRef& p = cut->place;
+    p.isRange = true;
+    p.wholeCols = block.firstRow == 1 && block.lastRow == kMaxRows;
+    p.wholeRows = !p.wholeCols && block.firstCol == 1 && block.lastCol == kMaxCols;
+    p.row1 = block.firstRow;
+    p.col1 = block.firstCol;
+    p.row2 = block.lastRow;
+    p.col2 = block.lastCol;
+    cut->rows = block.rows();
+    cut->cols = block.cols();
+    cut->cells = std::make_unique<SheetData>();
+    const SheetData& s = active();
+    const std::int32_t lastRow = std::min(block.lastRow, s.lastUsedRow());
+    const std::int32_t lastCol = std::min(block.lastCol, s.lastUsedCol());
+    for (std::int32_t r = block.firstRow; r <= lastRow; ++r)
+        for (std::int32_t c = block.firstCol; c <= lastCol; ++c)
+            put(*cut->cells, r - block.firstRow + 1, c - block.firstCol + 1, copyOf(s, r, c));
+    cut->cells->trimAll();
+    m_cut = std::move(cut);
+}
+
+std::optional<Workbook::CutPlace> Workbook::cutPlace() const
+{
+    if (!m_cut || !m_cut->sheet)
+        return std::nullopt;
+    const detail::FormulaRef& p = m_cut->place;
+    const RangeRef block{p.wholeCols ? 1 : std::min(p.row1, p.row2), p.wholeRows ? 1 : std::min(p.col1, p.col2),
+                         p.wholeCols ? kMaxRows : std::max(p.row1, p.row2),
+                         p.wholeRows ? kMaxCols : std::max(p.col1, p.col2)};
+    if (block.rows() != m_cut->rows || block.cols() != m_cut->cols)
+        return std::nullopt;
+    const auto at =
+        std::find_if(m_sheets.begin(), m_sheets.end(), [&](const auto& s) { return s.get() == m_cut->sheet; });
+    return CutPlace{static_cast<std::int32_t>(at - m_sheets.begin()) + 1, block};
+}
+
+void Workbook::forgetCut() noexcept
+{
+    m_cut.reset();
+}
+
+void Workbook::pasteCut(std::int32_t row, std::int32_t col, bool cells)
+{
+    const std::optional<CutPlace> place = cutPlace();
+    if (!place)
+        throw platform::Error::runtime(platform::err::InvalidCall, "pasteCut");
+    const RangeRef& from = place->block;
     const RangeRef to{row, col, row + from.rows() - 1, col + from.cols() - 1};
     if (row < 1 || col < 1 || to.lastRow > kMaxRows || to.lastCol > kMaxCols)
-        throw platform::Error(platform::err::InvalidCall, "pasteMoved",
+        throw platform::Error(platform::err::InvalidCall, "pasteCut",
                               "The cells to paste do not fit on the sheet from the selected cell.");
-    checkUnlocked(m_active, to, "pasteMoved");
-    const std::string fromName = SheetName(fromSheet);
+    checkUnlocked(m_active, to, "pasteCut");
+    // Taken first: the edits below are not to move it again.
+    const std::unique_ptr<PendingCut> cut = std::move(m_cut);
+    const std::string fromName = SheetName(place->sheet);
     const std::string toName = SheetName(m_active);
     // The links first, while the pasted cells still read as they did where
     // they were cut from: they are given their own edit below.
@@ -282,17 +331,15 @@ void Workbook::pasteMoved(const Workbook& cut, std::int32_t fromSheet, const Ran
         editSheetFormulas(*sheet, detail::moveBlockEdit(fromName, from, toName, row, col, sheet->name, sheet->name));
     editNameRefs(detail::moveBlockEdit(fromName, from, toName, row, col, "", ""));
     if (cells) {
-        const SheetData& held = cut.sheetData(1);
+        const SheetData& held = *cut->cells;
         const auto edit = detail::moveBlockEdit(fromName, from, toName, row, col, fromName, toName);
         SheetData& s = active();
-        const std::int32_t lastRow = std::min(from.lastRow, held.lastUsedRow());
-        const std::int32_t lastCol = std::min(from.lastCol, held.lastUsedCol());
-        for (std::int32_t r = from.firstRow; r <= lastRow; ++r)
-            for (std::int32_t c = from.firstCol; c <= lastCol; ++c) {
+        for (std::int32_t r = 1; r <= held.lastUsedRow(); ++r)
+            for (std::int32_t c = 1; c <= held.lastUsedCol(); ++c) {
                 Cell cell = copyOf(held, r, c);
                 if (cell.isFormula())
                     cell.setFormula(detail::rewriteFormulaRefs(cell.formula(), edit));
-                put(s, r + row - from.firstRow, c + col - from.firstCol, std::move(cell));
+                put(s, row + r - 1, col + c - 1, std::move(cell));
             }
         s.trimAll();
     }

@@ -282,8 +282,6 @@ void Workbook::replaceDefinedNames(std::vector<DefinedName> names)
 
 void Workbook::editNameRefs(const detail::RefEdit& edit)
 {
-    // Every edit that moves references ends here.
-    ++m_referenceEdits;
     for (DefinedName& n : m_names)
         n.refersTo = detail::rewriteFormulaRefs(n.refersTo, edit);
 }

@@ -30,6 +30,7 @@
 
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/errors/Guard.h"
+#include "platform/spreadsheet/CellClipboard.h"
 #include "platform/spreadsheet/SpreadsheetWidget.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "platform/widgets/richtext/RichTextBox.h"
@@ -100,6 +101,10 @@ TEST_F(EditWindow, CutAndPasteMovesABlockWithNumbersTextsBlanksFormulasAndFormat
     trigger("mnuEditCut");
     EXPECT_EQ(book().lastUsedRow(), 0);
     select("E5");
+    for (const char* item : {"mnuEditPasteTranspos", "mnuEditPasteFormat"})  // refused: the cut awaits its Paste
+        trigger(item);
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_EQ(boxes.last().text, spreadsheet::CellClipboard::kCutNeedsPaste);
     trigger("mnuEditPast");
 
     for (int r = 0; r < 3; ++r)
@@ -108,7 +113,7 @@ TEST_F(EditWindow, CutAndPasteMovesABlockWithNumbersTextsBlanksFormulasAndFormat
     EXPECT_TRUE(book().cellFormat(1, 5, 5).bold && !book().cellFormat(1, 1, 1).bold) << "the format moves too";
     EXPECT_EQ(book().SelectionEx(0), (spreadsheet::RangeRef{5, 5, 7, 7}));
     EXPECT_TRUE(reported.empty());
-    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(boxes.calls().size(), 2u);
 
     // The text on the clipboard is there for other programs, numbers in full.
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString().substr(0, 24), "0.30000000000000004\t007\t");

@@ -18,6 +18,7 @@
 
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/errors/Error.h"
+#include "platform/spreadsheet/CellClipboard.h"
 #include "platform/spreadsheet/GridMetrics.h"
 #include "platform/spreadsheet/SpreadsheetWidget.h"
 #include "tests/platform/spreadsheet/GridFixture.h"
@@ -26,6 +27,7 @@
 namespace {
 
 using spreadsheet::CellFormat;
+namespace CellClipboard = spreadsheet::CellClipboard;
 using spreadsheet::kMaxCols;
 using spreadsheet::kMaxRows;
 using spreadsheet::RangeRef;
@@ -76,7 +78,10 @@ TEST_F(GridCommandsTest, PasteValuesPastesTheValuesTheCellsShow)
 }
 
 // Cut and Paste as LibreOffice Calc 7.4 does it: each row's entries and shown values are what it gave. A script types
-// "A1 entry", defines "name n ref", cuts and pastes; then come "[Sheet2!|Book2!]A1 entry shown" or "name ref".
+// "A1 entry", defines "name n ref", cuts and pastes (Paste Special: "values C3", ...), inserts rows or columns or
+// deletes rows ("rows 1", "cols 1", "-rows 2"), renames, inserts or deletes a sheet ("rename 1 Data", "sheet 1",
+// "-sheet 1"); then come "[Sheet2!|Book2!]A1 entry shown" and "name ref", and last "said copy" for the words said
+// (CellClipboard's texts).
 TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDoes)
 {
     const char* const moves[][3] = {
@@ -104,9 +109,27 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
         {"values", "A1 5|A2 =A1+1|B1 =A1*2|B2 =A2*2|cut A1:A2|values C3", "B1 =C3*2 10|B2 =C4*2 12|C3 5 5|C4 6 6"},
         {"several ranges; another workbook", "A1 5|A2 =A1+1|A3 =B9|B9 4|B1 =A1*2|C1 6|cut A1 C1|cut A1:A3"
          "|paste Book2!C3", "C1 6 6|Book2!C3 5 5|Book2!C4 =C3+1 6|Book2!C5 =D11 0|B1 =A1*2 0|A1"},
-        // LibreOffice moves the links of what then stands at A1 (B3 =C5 5).
-        {"a row inserted before the paste: a copy", "A1 5|B1 =A1*2|cut A1|rows 1|B3 =A1|paste C5",
-         "B2 =A2*2 0|B3 =A1 0|C5 5 5"},
+        // Edits before the paste move the cut block as they move references to it. LibreOffice moves the links of
+        // what then stands where it was cut: of A1 here (B2 =A2*2 0, B3 =C5 5), of B1 after a column inserted at A.
+        {"a row inserted above, one typed", "A1 5|A2 =A1+B9|B9 1|B1 =A1*2|Sheet2!B1 =Sheet1!A1|cut A1:A2|rows 1"
+         "|B3 =A1|paste C5", "B2 =C5*2 10|Sheet2!B1 =Sheet1!C5 5|B3 =A1 0|C5 5 5|C6 =C5+B10 6|A2"},
+        {"a row inserted below", "A1 5|B1 =A1*2|cut A1|rows 3|paste C3", "B1 =C3*2 10|C3 5 5"},
+        {"rows deleted elsewhere", "A1 5|B1 =A1*2|A9 1|cut A1|-rows 5|paste C3", "B1 =C3*2 10|C3 5 5|A8 1 1"},
+        {"a column inserted", "A1 5|B1 =A1*2|Sheet2!B1 =Sheet1!A1|cut A1|cols 1|paste D3",
+         "C1 =D3*2 10|Sheet2!B1 =Sheet1!D3 5|D3 5 5"},
+        {"its sheet renamed", "A1 5|B1 =A1*2|Sheet2!B1 =Sheet1!A1|cut A1|rename 1 Data|paste Data!C3",
+         "Data!B1 =C3*2 10|Sheet2!B1 =Data!C3 5|Data!C3 5 5"},
+        // LibreOffice moves the links of the new first sheet's A1 (B1 =A1*2 0).
+        {"a sheet inserted before it", "A1 5|B1 =A1*2|cut A1|sheet 1|Sheet4!A1 9|Sheet4!B1 =A1|paste Sheet1!C3",
+         "Sheet1!B1 =C3*2 10|Sheet1!C3 5 5|Sheet4!B1 =A1 9"},
+        // LibreOffice moves the links of what stands at A1:A3 then (B1 =C3*2 10, B3 =SUM(C3:C4) 11).
+        {"part of it deleted: a copy, said", "A1 5|A2 6|A3 7|B1 =A1*2|B4 =SUM(A1:A3)|cut A1:A3|-rows 2|paste C3",
+         "B1 =A1*2 0|B3 =SUM(A1:A2) 0|C3 5 5|C5 7 7|said copy"},
+        {"its sheet deleted: a copy, said", "A1 5|Sheet2!B1 =Sheet1!A1|cut A1|-sheet 1|paste Sheet2!C3",
+         "Sheet2!B1 =#REF! #REF!|Sheet2!C3 5 5|said copy"},
+        // LibreOffice moves the links of cut cells transposed too.
+        {"transposed or formats: refused", "A1 5|B1 =A1*2|cut A1|transpose D4|formats D4|formulas C3",
+         "B1 =C3*2 10|C3 5 5|D4|said refused refused"},
     };
     for (const auto& [name, script, after] : moves) {
         widget = std::make_unique<SpreadsheetWidget>();
@@ -116,16 +139,33 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
         // The workbook of a place, with its sheet and cell in `sheet` and `r`; null for a defined name.
         const auto locate = [&](const QString& place) -> SpreadsheetWidget* {
             SpreadsheetWidget* w = place.startsWith("Book2!") ? &other : widget.get();
-            sheet = place.contains("Sheet") ? place.section('!', 0, 0).right(1).toInt() : 1;
+            const QString sheetName = place.count('!') > (w == &other ? 1 : 0) ? place.section('!', -2, -2) : "";
+            sheet = 1;
+            for (std::int32_t s = 1; s <= w->workbook().NumSheets(); ++s)
+                sheet = w->workbook().SheetName(s) == sheetName.toStdString() ? s : sheet;
             return spreadsheet::parseRangeRef(place.section('!', -1).toStdString(), r) ? w : nullptr;
+        };
+        // The words said, each by the name of its text.
+        std::string said;
+        platform::ScriptedDialogs boxes;
+        const platform::ScopedDialogs scoped(boxes);
+        const auto say = [&](const std::string& text) {
+            said += text == CellClipboard::kCutPastedAsCopy ? " copy"
+                    : text == CellClipboard::kCutNeedsPaste ? " refused" : ' ' + text;
         };
         book().setNumSheets(3);
         for (const QString& step : QString::fromUtf8(script).split('|')) {
             const QStringList f = step.split(' ');
+            const std::int32_t n = f.value(1).toInt();
+            const qsizetype paste = QStringList{"paste", "formulas", "values", "formats", "transpose"}.indexOf(f[0]);
             if (f[0] == "name") {
                 book().setDefinedName(f[1].toStdString(), f[2].toStdString());
-            } else if (f[0] == "rows") {
-                book().insertRows(1, f[1].toInt(), 1);
+            } else if (f[0] == "rows" || f[0] == "-rows" || f[0] == "cols") {
+                f[0] == "rows"   ? book().insertRows(1, n, 1)
+                : f[0] == "cols" ? book().insertCols(1, n, 1) : book().deleteRows(1, n, 1);
+            } else if (f[0] == "rename" || f[0] == "sheet" || f[0] == "-sheet") {
+                f[0] == "rename" ? book().setSheetName(n, f[2].toStdString())
+                : f[0] == "sheet" ? book().InsertSheets(n, 1) : (book().setSheet(n), book().EditDeleteSheets());
             } else if (f[0] == "cut") {
                 book().setSelectionRef(f[1].toStdString());
                 for (qsizetype i = 2; i < f.size() && spreadsheet::parseRangeRef(f[i].toStdString(), r); ++i)
@@ -135,16 +175,25 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
                 } catch (const platform::Error& e) {
                     EXPECT_EQ(e.description(), SpreadsheetWidget::kCutOneBlock) << name;
                 }
-            } else if (f[0] == "paste" || f[0] == "values") {
+            } else if (paste >= 0) {  // Paste by its key, which shows what it says; Paste Special by its code
                 SpreadsheetWidget* w = locate(f[1]);
                 w->workbook().setSheet(sheet);
                 w->workbook().setSelection(r.firstRow, r.firstCol, r.firstRow, r.firstCol);
-                w->EditPasteSpecial(f[0] == "values" ? 2 : 0);
+                try {
+                    paste == 0   ? QTest::keyClick(w->gridSurface()->parentWidget(), Qt::Key_V, Qt::ControlModifier)
+                    : paste == 4 ? (void)CellClipboard::pasteTransposed(w->workbook())
+                                 : w->EditPasteSpecial(static_cast<std::int32_t>(paste));
+                } catch (const platform::Error& e) {
+                    say(e.description());
+                }
             } else {
                 locate(f[0])->workbook().setCellEntry(sheet, r.firstRow, r.firstCol, f[1].toStdString());
             }
         }
-        for (const QString& cell : QString::fromUtf8(after).split('|')) {
+        for (const auto& box : boxes.calls())
+            say(box.text);
+        EXPECT_EQ(said, QString::fromUtf8(after).section("|said", 1).toStdString()) << name;
+        for (const QString& cell : QString::fromUtf8(after).section("|said", 0, 0).split('|')) {
             const QStringList f = cell.split(' ') << QString() << QString();
             const SpreadsheetWidget* w = locate(f[0]);
             const std::string got = w ? w->workbook().cellEntryText(sheet, r.firstRow, r.firstCol) + ' ' +
