@@ -6,6 +6,7 @@
 // whatever the process locale.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace platform::rt {
@@ -13,6 +14,20 @@ namespace platform::rt {
 [[nodiscard]] constexpr char asciiLower(char c) noexcept
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+[[nodiscard]] constexpr char asciiUpper(char c) noexcept
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The text with its ASCII letters in upper case.
+[[nodiscard]] inline std::string asciiUpper(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = asciiUpper(c);
+    return out;
 }
 
 [[nodiscard]] constexpr bool equalsNoCase(std::string_view a, std::string_view b) noexcept

@@ -26,15 +26,6 @@ constexpr double kPi = 3.14159265358979323846;
 // The largest character count a text function takes, as LibreOffice's.
 constexpr double kLargestStringPosition = 2147483647.0;
 
-std::string upperAscii(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 // The local date and time as a serial: days since 30 December 1899.
 double nowSerial()
 {
@@ -1058,7 +1049,7 @@ void namesUsed(const ParsedFormula& f, std::vector<std::string>& out)
 {
     for (const FormulaNode& n : f.nodes)
         if (n.kind == FormulaNode::Kind::Name)
-            out.push_back(upperAscii(f.texts[n.index]));
+            out.push_back(platform::rt::asciiUpper(f.texts[n.index]));
 }
 
 // The cells the references of the formula in the cell (own, row, col) read.
@@ -1116,7 +1107,7 @@ std::unordered_map<std::string, ReadName> readNames(const std::vector<DefinedNam
         r.formula = parseFormula(n.refersTo).formula;
         if (r.formula)
             namesUsed(*r.formula, r.uses);
-        read[upperAscii(n.name)] = std::move(r);
+        read[platform::rt::asciiUpper(n.name)] = std::move(r);
     }
     // A name is valid when its text reads, it is on no cycle and the names
     // it reaches nest no deeper than a formula may. Resolved depth first with
@@ -1230,7 +1221,7 @@ std::vector<std::string> NameDepthCheck::circleThrough(const std::string& upper)
                 std::reverse(circle.begin(), circle.end());
                 for (std::string& name : circle)
                     for (const DefinedName& n : m_names)
-                        if (upperAscii(n.name) == name) {
+                        if (platform::rt::asciiUpper(n.name) == name) {
                             name = n.name;
                             break;
                         }
@@ -1260,7 +1251,7 @@ std::string NameDepthCheck::problem(const ParsedFormula& formula)
                 level[formula.kids[k]] = level[i] + 1;
         } else if (isName(n)) {
             const std::string& name = formula.texts[n.index];
-            const auto it = m_depths.find(upperAscii(name));
+            const auto it = m_depths.find(platform::rt::asciiUpper(name));
             if (it != m_depths.end() && level[i] + it->second > kMaxFormulaDepth)
                 return "The formula nests brackets, functions, operators and the defined name " + name +
                        " more than " + std::to_string(kMaxFormulaDepth) + " levels deep.";
@@ -1320,7 +1311,7 @@ const NameTable::Entry* NameTable::find(std::string_view name) const
 {
     if (m_byUpper.empty())
         return nullptr;
-    const auto it = m_byUpper.find(upperAscii(name));
+    const auto it = m_byUpper.find(platform::rt::asciiUpper(name));
     return it == m_byUpper.end() ? nullptr : &it->second;
 }
 

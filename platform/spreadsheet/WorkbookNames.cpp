@@ -2,6 +2,7 @@
 #include <unordered_set>
 
 #include "platform/errors/Error.h"
+#include "platform/runtime/AsciiCase.h"
 #include "platform/spreadsheet/CellRef.h"
 #include "platform/spreadsheet/DefinedName.h"
 #include "platform/spreadsheet/FormulaEngine.h"
@@ -67,14 +68,6 @@ std::string sheetRefProblem(std::string_view text, const std::vector<std::string
     return {};
 }
 
-std::string upperCased(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = upper(c);
-    return out;
-}
-
 // Whether the formula text holds, outside texts in double quotes and sheet
 // names in single quotes, a word spelled as one of the names (upper-cased):
 // a quick look that passes over the formulas that cannot use them.
@@ -109,7 +102,7 @@ void refuseNameChange(const std::vector<std::unique_ptr<detail::SheetData>>& she
                       const std::string& key)
 {
     detail::NameDepthCheck check(after);
-    if (const std::vector<std::string> circle = check.circleThrough(upperCased(key)); !circle.empty()) {
+    if (const std::vector<std::string> circle = check.circleThrough(platform::rt::asciiUpper(key)); !circle.empty()) {
         std::string through;
         for (std::size_t i = 1; i < circle.size(); ++i)
             through += (i == 1 ? " through " : (i + 1 == circle.size() ? " and " : ", ")) + circle[i];
@@ -133,7 +126,7 @@ void refuseNameChange(const std::vector<std::unique_ptr<detail::SheetData>>& she
     // The formulas that may now nest too deep use a name that grew deeper.
     std::unordered_set<std::string> deeper;
     for (const DefinedName& n : after) {
-        const std::string upper = upperCased(n.name);
+        const std::string upper = platform::rt::asciiUpper(n.name);
         if (check.depth(upper) > old.depth(upper))
             deeper.insert(upper);
     }
