@@ -144,7 +144,7 @@ void EditCommands::onSheet(const std::function<void(spreadsheet::SpreadsheetWidg
             } catch (const platform::Error& e) {
                 // The workbook's refusals of bad input: said plainly, nothing changed.
                 static const std::set<std::string, std::less<>> refusals{
-                    "Sort3", "SortSelection", "Clip", "EditCut", "Paste", "mnuEditPasteTranspos", "mnuEditDeleteSheet"};
+                    "Sort3", "SortSelection", "Clip", "Copy", "EditCut", "Paste", "mnuEditPasteTranspos", "mnuEditDeleteSheet"};
                 // Locked cells of a protected sheet have their own box (the refusal teller's).
                 if (e.number() != platform::err::InvalidCall || !refusals.contains(e.source()) ||
                     spreadsheet::Workbook::isProtectionRefusal(e))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QClipboard>
@@ -38,8 +39,8 @@ Held& held()
     return h;
 }
 
-// Paste Special of cut cells is refused but for their contents (all,
-// formulas, values), which move them.
+// Paste transposed of cut cells is refused; their contents (all, formulas,
+// values) move them, their formats are pasted as from a copy.
 void refuseCut(const Held& h)
 {
     if (h.cutFrom != 0)
@@ -52,9 +53,10 @@ void refuseCut(const Held& h)
                           "The cells to paste do not fit on the sheet from the selected cell.");
 }
 
-} // namespace
-
-void copy(Workbook& book)
+// Copies the selection; false when other programs got no text from it
+// (kCopyWithoutText). What goes on the clipboard is built first: a failure
+// (memory) leaves the clipboard and a pending cut as they were.
+bool copyCells(Workbook& book)
 {
     const RangeRef r = book.SelectionEx(0);
     auto snapshot = std::make_unique<Workbook>();
@@ -69,31 +71,52 @@ void copy(Workbook& book)
         book.CopyDataToArray(book.Sheet(), r.firstRow, r.firstCol, lastRow, lastCol, true, values);
     }
     snapshot->copyFormats(1, r.firstRow, r.firstCol, book, book.Sheet(), r);
+    const std::optional<std::string> text = book.Clip(kClipTextBytes);
     static std::uint64_t counter = 0;
+    const QByteArray token =
+        QByteArray::number(QCoreApplication::applicationPid()) + '.' + QByteArray::number(counter + 1);
+    auto mime = std::make_unique<QMimeData>();
+    if (text)
+        mime->setText(QString::fromStdString(*text));
+    mime->setData(QString::fromLatin1(CellsFormat), token);
+
     Held& h = held();
     h.book = std::move(snapshot);
     h.values = std::move(values);
     h.range = r;
     h.cutFrom = 0;
+    h.token = token;
+    ++counter;
     book.forgetCut();  // the clipboard no longer holds a cut of this workbook
-    h.token = QByteArray::number(QCoreApplication::applicationPid()) + '.' + QByteArray::number(++counter);
-
-    auto mime = std::make_unique<QMimeData>();
-    mime->setText(QString::fromStdString(book.Clip()));
-    mime->setData(QString::fromLatin1(CellsFormat), h.token);
     QGuiApplication::clipboard()->setMimeData(mime.release());
+    return text.has_value();
+}
+
+[[noreturn]] void withoutText(const char* source)
+{
+    throw platform::Error(platform::err::InvalidCall, source, std::string(kCopyWithoutText));
+}
+
+} // namespace
+
+void copy(Workbook& book)
+{
+    if (!copyCells(book))
+        withoutText("Copy");
 }
 
 void cut(Workbook& book)
 {
     const RangeRef r = book.SelectionEx(0);
     book.checkUnlocked(book.Sheet(), r, "Cut");
-    copy(book);
+    const bool text = copyCells(book);
     book.keepCut(r);
     held().cutFrom = book.serial();
     book.clearRange(book.Sheet(), r);
     if (!book.EnableProtection())
         book.editSheetFormat(book.Sheet(), [&r](SheetFormat& f) { f.clear(r); });
+    if (!text)
+        withoutText("EditCut");
 }
 
 void paste(Workbook& book, PasteWhat what)
@@ -109,7 +132,6 @@ void paste(Workbook& book, PasteWhat what)
         // Only cells copied here carry formats; text from elsewhere has none.
         if (!ours)
             return;
-        refuseCut(h);
         const RangeRef& from = h.range;
         if (at.firstRow + from.rows() - 1 > kMaxRows || at.firstCol + from.cols() - 1 > kMaxCols)
             doesNotFit();

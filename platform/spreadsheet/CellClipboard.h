@@ -9,6 +9,7 @@
 // Text from elsewhere is pasted field by field as if typed.
 // Cut and Paste moves a block: see cut.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,8 +22,17 @@ namespace CellClipboard {
 // What a paste brings (the codes of the Paste Special commands).
 enum class PasteWhat : std::int32_t { All = 0, Formulas = 1, Values = 2, Formats = 3 };
 
-// Copies the selection's first range of the active sheet.
+// Copies the selection's first range of the active sheet. Everything the
+// copy puts on the clipboard is built before anything there is replaced, so
+// that a copy that fails leaves the clipboard and a pending cut as they were.
+// A block whose text would hold more than kClipTextBytes is kept for pasting
+// here without text for other programs, then error 5 says kCopyWithoutText
+// (source "Copy"; "EditCut" after a cut).
 void copy(Workbook& book);
+inline constexpr std::size_t kClipTextBytes = std::size_t{256} << 20;
+inline constexpr std::string_view kCopyWithoutText =
+    "The cells are kept for pasting here, but their text would be larger than 256 MB: other programs get no text "
+    "from this copy.";
 // Copies the selection's first range as copy does, then empties it (its
 // contents, and its formats unless the sheet is protected, where cells keep
 // their locks). The workbook keeps the block (Workbook::keepCut), which
@@ -34,16 +44,17 @@ void copy(Workbook& book);
 // (Workbook::pasteCut). A block that such edits broke up is pasted as a
 // copy instead, then error 5 says kCutPastedAsCopy. A paste into another
 // workbook, or any paste after that first one, copies what was cut; so
-// does every paste after a later copy or cut. Paste Special of formats or
-// transposed is refused while the cut awaits its paste (error 5,
-// kCutNeedsPaste), nothing changed.
+// does every paste after a later copy or cut. Paste Special of formats
+// pastes their formats and leaves the cut awaiting its paste; transposed is
+// refused while the cut awaits its paste (error 5, kCutNeedsPaste),
+// nothing changed.
 void cut(Workbook& book);
 inline constexpr std::string_view kCutPastedAsCopy =
-    "The cut cells were pasted as a copy: after the cut, a deletion took part of them (or their sheet) away, or "
-    "cells were inserted among them. Formulas that read them were left as they were.";
+    "The cut cells were pasted as a copy: after the cut, an edit moved part of them and not the rest, inserted "
+    "cells among them or took part of them (or their sheet) away. Formulas that read them were left as they were.";
 inline constexpr std::string_view kCutNeedsPaste =
-    "Cut cells cannot be pasted transposed or as formats alone. Paste them first (Paste moves them, and the "
-    "formulas that read them follow), then copy them from there.";
+    "Cut cells cannot be pasted transposed. Paste them first (Paste moves them, and the formulas that read them "
+    "follow), then copy them from there.";
 // Pastes from the selection's top-left cell and selects what was pasted.
 // Error 5 with the sheet unchanged when the cells would run off the sheet.
 // Text holding formulas too large to enter is pasted without them, then

@@ -718,7 +718,11 @@ void SpreadsheetGrid::onKeyPress(QKeyEvent* event)
         return;
     Workbook& wb = book();
     if (event->matches(QKeySequence::Copy)) {
-        m_owner->EditCopy();
+        try {
+            m_owner->EditCopy();
+        } catch (const platform::Error& e) {
+            m_owner->tellRefusal(e);
+        }
         return;
     }
     if (event->matches(QKeySequence::Cut)) {

@@ -277,9 +277,11 @@ void SpreadsheetWidget::tellRefusal(const platform::Error& e)
 {
     if (tellProtectionRefusal(e))
         return;
-    if (e.description() == kCutOneBlock || e.description() == CellClipboard::kCutPastedAsCopy) {
+    if (e.description() == kCutOneBlock || e.description() == CellClipboard::kCutPastedAsCopy ||
+        e.description() == CellClipboard::kCopyWithoutText) {
+        const bool cut = e.description() == kCutOneBlock || e.source() == "EditCut";
         (void)platform::dialogs().MsgBox(e.description(), platform::mb::Exclamation | platform::mb::OkOnly,
-                                         e.description() == kCutOneBlock ? "Cut" : "Paste");
+                                         cut ? "Cut" : e.source() == "Copy" ? "Copy" : "Paste");
         return;
     }
     if (Workbook::isFormulaRefusal(e)) {

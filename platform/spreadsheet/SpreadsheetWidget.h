@@ -64,7 +64,9 @@ public:
     // and Paste moves the block with its links; a cut of several ranges at
     // once is refused (error 5, kCutOneBlock) with nothing cut. A cut
     // pasted as a copy says so (error 5, CellClipboard::kCutPastedAsCopy),
-    // and Paste Special of formats of cut cells is refused (kCutNeedsPaste).
+    // and so does a copy or cut whose text is too large for other programs
+    // (kCopyWithoutText); Paste transposed of cut cells is refused
+    // (kCutNeedsPaste).
     void EditCopy();
     void EditCut();
     void EditPaste();

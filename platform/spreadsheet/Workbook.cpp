@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <limits>
 
 #include "platform/errors/Error.h"
 #include "platform/spreadsheet/FormulaEngine.h"
@@ -614,17 +615,31 @@ void Workbook::setFormula(std::string_view formula)
 
 std::string Workbook::Clip() const
 {
+    return *Clip(std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<std::string> Workbook::Clip(std::size_t maxBytes) const
+{
     const RangeRef r = SelectionEx(0);
     std::string out;
+    const auto add = [&](std::string_view piece) {
+        if (piece.size() > maxBytes - std::min(maxBytes, out.size()))
+            return false;
+        out += piece;
+        return true;
+    };
     for (std::int32_t row = r.firstRow; row <= r.lastRow; ++row) {
         for (std::int32_t col = r.firstCol; col <= r.lastCol; ++col) {
-            if (col > r.firstCol)
-                out += '\t';
-            // Numbers go out in full, so that a copy pasted back is the same number.
+            if (col > r.firstCol && !add("\t"))
+                return std::nullopt;
+            // Numbers go out in full, so that a copy pasted back is the same
+            // number; a text is measured before it is copied.
             const Value v = cellValue(m_active, row, col);
-            out += v.isNumber() ? numberToRoundTripText(v.number()) : v.displayText();
+            if (v.isText() ? !add(v.text()) : !add(v.isNumber() ? numberToRoundTripText(v.number()) : v.displayText()))
+                return std::nullopt;
         }
-        out += "\r\n";
+        if (!add("\r\n"))
+            return std::nullopt;
     }
     return out;
 }
@@ -826,12 +841,10 @@ void editFormulaCells(SheetData& sheet, const detail::RefEdit& edit)
 void Workbook::editSheetFormulas(detail::SheetData& sheet, const detail::RefEdit& edit)
 {
     editFormulaCells(sheet, edit);
-    // A block cut from the sheet moves as a reference to it does; a
-    // reference left to no cell (#REF!) means the block was deleted.
+    // A block cut from the sheet moves as its cells would.
     if (m_cut && m_cut->sheet == &sheet) {
         editFormulaCells(*m_cut->cells, edit);
-        if (!edit(m_cut->place))
-            m_cut->sheet = nullptr;
+        followCut(edit);
     }
 }
 

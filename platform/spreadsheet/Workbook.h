@@ -210,6 +210,9 @@ public:
     // was; the other fields are pasted, then error 5 (isFormulaRefusal)
     // says how many cells were left.
     [[nodiscard]] std::string Clip() const;
+    // The same text, or nothing when it would hold more than maxBytes bytes;
+    // then no more than about maxBytes is built.
+    [[nodiscard]] std::optional<std::string> Clip(std::size_t maxBytes) const;
     void setClip(std::string_view text);
     // Recalculates every formula now.
     void CheckRecalc();
@@ -345,8 +348,16 @@ public:
         RangeRef block;
     };
     // Where the kept block stands now; nothing when none is kept, or when
-    // the block no longer stands whole: a deletion took part of it (or its
-    // sheet) away, or cells were inserted among its cells.
+    // the block no longer stands whole. It stays whole only while every edit
+    // since the cut moved all of its rows alike and all of its columns alike
+    // (rows, columns or cells inserted or deleted wholly before, after,
+    // above or below it); a block of whole columns (rows) also stays whole
+    // when rows (columns) are inserted or deleted across it, its kept cells
+    // edited as the sheet's cells were. An edit that moved part of it and
+    // not the rest, inserted cells among it, or deleted part of it (or its
+    // sheet) breaks it, so that Cut, edits, Paste gives the book that the
+    // edits, then a Cut of the block where they moved it, then the Paste
+    // give, or is not made.
     [[nodiscard]] std::optional<CutPlace> cutPlace() const;
     // Drops the kept block.
     void forgetCut() noexcept;
@@ -663,15 +674,24 @@ private:
     std::vector<DefinedName> m_names;
     std::int32_t m_mode = 0;
     std::uint64_t m_serial = 0;
-    // The block of keepCut: its sheet, null once deleted; where it stands
-    // now (a reference without a sheet, as a formula of the sheet writes
-    // it); its size when cut; the cells cut, from (1, 1).
+    // The block of keepCut: its sheet, null once the block no longer stands
+    // whole; its top-left cell now and its size; the cells cut, from (1, 1).
     struct PendingCut {
         const detail::SheetData* sheet = nullptr;
-        detail::FormulaRef place;
+        std::int32_t row = 0, col = 0;
         std::int32_t rows = 0, cols = 0;
         std::unique_ptr<detail::SheetData> cells;
     };
+    // Follows an edit of the kept block's sheet (cells moved, inserted or
+    // deleted) with the block: the edit moves each cell as it moves a
+    // reference to that cell alone. The block stays whole while the edit
+    // moves all of its rows alike and all of its columns alike, and keeps
+    // them next to each other; a block spanning every row (column) also
+    // stays whole when rows (columns) are inserted or deleted across it, its
+    // kept cells then edited as the sheet's were. Anything else (a part of
+    // the block moved and not the rest, cells inserted among it, a part of
+    // it deleted) leaves it broken.
+    void followCut(const detail::RefEdit& edit);
     std::unique_ptr<PendingCut> m_cut;
     mutable bool m_dirty = false;  // everything is due
     mutable std::unique_ptr<detail::FormulaGraph> m_graph;

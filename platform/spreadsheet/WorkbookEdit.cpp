@@ -268,15 +268,8 @@ void Workbook::keepCut(const RangeRef& block)
 {
     auto cut = std::make_unique<PendingCut>();
     cut->sheet = &active();
-    // Whole columns (rows) stay whole, as in a formula.
-    detail::FormulaRef& p = cut->place;
-    p.isRange = true;
-    p.wholeCols = block.firstRow == 1 && block.lastRow == kMaxRows;
-    p.wholeRows = !p.wholeCols && block.firstCol == 1 && block.lastCol == kMaxCols;
-    p.row1 = block.firstRow;
-    p.col1 = block.firstCol;
-    p.row2 = block.lastRow;
-    p.col2 = block.lastCol;
+    cut->row = block.firstRow;
+    cut->col = block.firstCol;
     cut->rows = block.rows();
     cut->cols = block.cols();
     cut->cells = std::make_unique<SheetData>();
@@ -290,16 +283,193 @@ void Workbook::keepCut(const RangeRef& block)
     m_cut = std::move(cut);
 }
 
+namespace {
+
+// Where an edit moves the cell (row, col), or nothing when it deletes it
+// (or pushes it off the sheet).
+std::optional<std::pair<std::int32_t, std::int32_t>> movedCell(const detail::RefEdit& edit, std::int32_t row,
+                                                                std::int32_t col)
+{
+    detail::FormulaRef ref;
+    ref.row1 = row;
+    ref.col1 = col;
+    ref.absRow1 = ref.absCol1 = true;
+    if (!edit(ref))
+        return std::nullopt;
+    return std::pair{ref.row1, ref.col1};
+}
+
+// The block's lines (rows, or columns) after an edit: for each, its new
+// place, or 0 when the edit took it away; nothing when the edit did not
+// move the line alike along the block's two edges across it. `cellAt(i, e)`
+// moves the cell of line i on edge e (0 the first edge, 1 the last).
+using MovedCell = std::optional<std::pair<std::int32_t, std::int32_t>>;
+std::optional<std::vector<std::int32_t>> movedLines(std::int32_t count,
+                                                    const std::function<MovedCell(std::int32_t, int)>& cellAt,
+                                                    bool alongRows)
+{
+    std::vector<std::int32_t> place(static_cast<std::size_t>(count), 0);
+    std::optional<std::pair<std::int32_t, std::int32_t>> across;  // the two edges' new places
+    for (std::int32_t i = 0; i < count; ++i) {
+        const MovedCell a = cellAt(i, 0);
+        const MovedCell b = cellAt(i, 1);
+        if (!a && !b)
+            continue;
+        if (!a || !b)
+            return std::nullopt;
+        const auto line = [alongRows](const auto& p) { return alongRows ? p->first : p->second; };
+        const auto edge = [alongRows](const auto& p) { return alongRows ? p->second : p->first; };
+        if (line(a) != line(b))
+            return std::nullopt;
+        if (!across)
+            across = std::pair{edge(a), edge(b)};
+        else if (*across != std::pair{edge(a), edge(b)})
+            return std::nullopt;
+        place[static_cast<std::size_t>(i)] = line(a);
+    }
+    return place;
+}
+
+} // namespace
+
+void Workbook::followCut(const detail::RefEdit& edit)
+{
+    PendingCut& cut = *m_cut;
+    if (!cut.sheet)
+        return;
+    const std::int32_t lastRow = cut.row + cut.rows - 1;
+    const std::int32_t lastCol = cut.col + cut.cols - 1;
+    // The new places of the block's rows and columns. The lines of one
+    // direction are read by the cells at their two ends, then those of the
+    // other by their cells in the first and last lines that stay. The edits
+    // shift cells towards an edge of the sheet, so a part of the block moved
+    // apart from the rest always shows on its border. Rows first fails when
+    // columns were inserted or deleted at an end of a block of whole rows
+    // (an end cell of every row went): then columns first.
+    struct Lines {
+        std::vector<std::int32_t> rows, cols;
+    };
+    const auto read = [&](bool rowsFirst) -> std::optional<Lines> {
+        const std::int32_t count = rowsFirst ? cut.rows : cut.cols;
+        const auto first = movedLines(
+            count,
+            [&](std::int32_t i, int e) {
+                return rowsFirst ? movedCell(edit, cut.row + i, e == 0 ? cut.col : lastCol)
+                                 : movedCell(edit, e == 0 ? cut.row : lastRow, cut.col + i);
+            },
+            rowsFirst);
+        if (!first)
+            return std::nullopt;
+        const auto kept = [](std::int32_t p) { return p != 0; };
+        const auto head = std::find_if(first->begin(), first->end(), kept);
+        if (head == first->end())
+            return std::nullopt;
+        const auto tail = std::find_if(first->rbegin(), first->rend(), kept);
+        const std::int32_t from = (rowsFirst ? cut.row : cut.col) + static_cast<std::int32_t>(head - first->begin());
+        const std::int32_t to = (rowsFirst ? cut.row : cut.col) + static_cast<std::int32_t>(first->rend() - tail) - 1;
+        const auto second = movedLines(
+            rowsFirst ? cut.cols : cut.rows,
+            [&](std::int32_t j, int e) {
+                return rowsFirst ? movedCell(edit, e == 0 ? from : to, cut.col + j)
+                                 : movedCell(edit, cut.row + j, e == 0 ? from : to);
+            },
+            !rowsFirst);
+        if (!second)
+            return std::nullopt;
+        return rowsFirst ? Lines{*first, *second} : Lines{*second, *first};
+    };
+    const bool allRows = cut.rows == kMaxRows;
+    const bool allCols = cut.cols == kMaxCols;
+    std::optional<Lines> lines = read(true);
+    if (!lines && allCols)
+        lines = read(false);
+    // The lines must keep their order and stand next to each other, but for
+    // the lines of a block that spans them all: rows inserted or deleted
+    // across whole columns (columns across whole rows) are the sheet's own
+    // edit, made on the kept cells too.
+    const auto follows = [](const std::vector<std::int32_t>& place, bool spansAll) {
+        std::int32_t previous = 0;
+        for (std::size_t i = 0; i < place.size(); ++i) {
+            if (spansAll ? place[i] != 0 && place[i] <= previous
+                         : place[i] != place.front() + static_cast<std::int32_t>(i) || place[i] == 0)
+                return false;
+            previous = std::max(previous, place[i]);
+        }
+        return true;
+    };
+    if (!lines || !follows(lines->rows, allRows) || !follows(lines->cols, allCols)) {
+        cut.sheet = nullptr;
+        return;
+    }
+    const auto unmoved = [](const std::vector<std::int32_t>& place) {
+        for (std::size_t i = 0; i < place.size(); ++i)
+            if (place[i] != static_cast<std::int32_t>(i) + 1)
+                return false;
+        return true;
+    };
+    // Lines of a spanning block spread apart or go only with the same lines
+    // of the whole sheet (rows inserted or deleted, not cells moved within
+    // some columns, which would bring other cells among the block's).
+    const auto sheetWide = [&](const std::vector<std::int32_t>& place, bool rows) {
+        for (std::size_t i = 0; i < place.size(); ++i) {
+            const std::int32_t line = (rows ? cut.row : cut.col) + static_cast<std::int32_t>(i);
+            for (const std::int32_t edge : {1, rows ? kMaxCols : kMaxRows}) {
+                const MovedCell p = rows ? movedCell(edit, line, edge) : movedCell(edit, edge, line);
+                if (p ? (rows ? p->first : p->second) != place[i] : place[i] != 0)
+                    return false;
+            }
+        }
+        return true;
+    };
+    const bool rowsMoved = allRows && !unmoved(lines->rows);
+    const bool colsMoved = allCols && !unmoved(lines->cols);
+    if ((rowsMoved && !sheetWide(lines->rows, true)) || (colsMoved && !sheetWide(lines->cols, false))) {
+        cut.sheet = nullptr;
+        return;
+    }
+    if (rowsMoved || colsMoved) {
+        // An insertion pushes lines off the sheet: their kept cells must be
+        // empty, as the sheet refuses to push off its own. A deletion takes
+        // its lines' kept cells with them.
+        const auto pushedOn = [](const std::vector<std::int32_t>& place) {
+            for (std::size_t i = 0; i < place.size(); ++i)
+                if (place[i] > static_cast<std::int32_t>(i) + 1)
+                    return true;
+            return false;
+        };
+        const bool inserted = (allRows && pushedOn(lines->rows)) || (allCols && pushedOn(lines->cols));
+        auto moved = std::make_unique<SheetData>();
+        for (std::size_t r = 0; r < cut.cells->rows.size(); ++r) {
+            auto& line = cut.cells->rows[r];
+            for (std::size_t c = 0; c < line.size(); ++c) {
+                if (line[c].isEmpty())
+                    continue;
+                const std::int32_t toRow = allRows ? lines->rows[r] : static_cast<std::int32_t>(r) + 1;
+                const std::int32_t toCol = allCols ? lines->cols[c] : static_cast<std::int32_t>(c) + 1;
+                if (toRow == 0 || toCol == 0) {
+                    if (inserted) {
+                        cut.sheet = nullptr;
+                        return;
+                    }
+                    continue;
+                }
+                moved->at(toRow, toCol) = std::move(line[c]);
+            }
+        }
+        moved->trimAll();
+        cut.cells = std::move(moved);
+    }
+    if (!allRows)
+        cut.row = lines->rows.front();
+    if (!allCols)
+        cut.col = lines->cols.front();
+}
+
 std::optional<Workbook::CutPlace> Workbook::cutPlace() const
 {
     if (!m_cut || !m_cut->sheet)
         return std::nullopt;
-    const detail::FormulaRef& p = m_cut->place;
-    const RangeRef block{p.wholeCols ? 1 : std::min(p.row1, p.row2), p.wholeRows ? 1 : std::min(p.col1, p.col2),
-                         p.wholeCols ? kMaxRows : std::max(p.row1, p.row2),
-                         p.wholeRows ? kMaxCols : std::max(p.col1, p.col2)};
-    if (block.rows() != m_cut->rows || block.cols() != m_cut->cols)
-        return std::nullopt;
+    const RangeRef block{m_cut->row, m_cut->col, m_cut->row + m_cut->rows - 1, m_cut->col + m_cut->cols - 1};
     const auto at =
         std::find_if(m_sheets.begin(), m_sheets.end(), [&](const auto& s) { return s.get() == m_cut->sheet; });
     return CutPlace{static_cast<std::int32_t>(at - m_sheets.begin()) + 1, block};
@@ -334,12 +504,12 @@ void Workbook::pasteCut(std::int32_t row, std::int32_t col, bool cells)
         const SheetData& held = *cut->cells;
         const auto edit = detail::moveBlockEdit(fromName, from, toName, row, col, fromName, toName);
         SheetData& s = active();
-        for (std::int32_t r = 1; r <= held.lastUsedRow(); ++r)
-            for (std::int32_t c = 1; c <= held.lastUsedCol(); ++c) {
-                Cell cell = copyOf(held, r, c);
+        for (std::size_t r = 0; r < held.rows.size(); ++r)
+            for (std::size_t c = 0; c < held.rows[r].size(); ++c) {
+                Cell cell = held.rows[r][c];
                 if (cell.isFormula())
                     cell.setFormula(detail::rewriteFormulaRefs(cell.formula(), edit));
-                put(s, row + r - 1, col + c - 1, std::move(cell));
+                put(s, row + static_cast<std::int32_t>(r), col + static_cast<std::int32_t>(c), std::move(cell));
             }
         s.trimAll();
     }

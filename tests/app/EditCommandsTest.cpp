@@ -101,10 +101,13 @@ TEST_F(EditWindow, CutAndPasteMovesABlockWithNumbersTextsBlanksFormulasAndFormat
     trigger("mnuEditCut");
     EXPECT_EQ(book().lastUsedRow(), 0);
     select("E5");
-    for (const char* item : {"mnuEditPasteTranspos", "mnuEditPasteFormat"})  // refused: the cut awaits its Paste
-        trigger(item);
-    ASSERT_EQ(boxes.calls().size(), 2u);
+    trigger("mnuEditPasteTranspos");  // refused: the cut awaits its Paste
+    ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.last().text, spreadsheet::CellClipboard::kCutNeedsPaste);
+    trigger("mnuEditPasteFormat");  // the formats alone, the cut still awaiting its Paste
+    EXPECT_TRUE(book().cellFormat(1, 5, 5).bold);
+    EXPECT_EQ(at(5, 5), Value());
+    select("E5");
     trigger("mnuEditPast");
 
     for (int r = 0; r < 3; ++r)
@@ -113,7 +116,7 @@ TEST_F(EditWindow, CutAndPasteMovesABlockWithNumbersTextsBlanksFormulasAndFormat
     EXPECT_TRUE(book().cellFormat(1, 5, 5).bold && !book().cellFormat(1, 1, 1).bold) << "the format moves too";
     EXPECT_EQ(book().SelectionEx(0), (spreadsheet::RangeRef{5, 5, 7, 7}));
     EXPECT_TRUE(reported.empty());
-    EXPECT_EQ(boxes.calls().size(), 2u);
+    EXPECT_EQ(boxes.calls().size(), 1u);
 
     // The text on the clipboard is there for other programs, numbers in full.
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString().substr(0, 24), "0.30000000000000004\t007\t");

@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -48,6 +52,28 @@ protected:
             QTest::keyClick(QApplication::focusWidget(), c);
     }
     RangeRef selection() { return book().SelectionEx(0); }
+    // "$B$2:$C$4", whole columns "$B:$C", whole rows "$2:$3".
+    static std::string blockText(const RangeRef& b)
+    {
+        if (b.rows() == kMaxRows)
+            return '$' + spreadsheet::columnLetters(b.firstCol) + ":$" + spreadsheet::columnLetters(b.lastCol);
+        if (b.cols() == kMaxCols)
+            return '$' + std::to_string(b.firstRow) + ":$" + std::to_string(b.lastRow);
+        return spreadsheet::rangeRefText(b, true);
+    }
+    // The block a name's "Sheet1!..." text names, in any of blockText's shapes.
+    static bool readBlock(std::string text, RangeRef& b)
+    {
+        text = QString::fromStdString(text).section('!', 1).remove('$').toStdString();
+        const QStringList ends = QString::fromStdString(text).split(':');
+        if (ends.size() == 2 && ends[0].toInt() > 0) {
+            b = RangeRef{ends[0].toInt(), 1, ends[1].toInt(), kMaxCols};
+            return true;
+        }
+        if (ends.size() == 2 && ends[0].front().isLetter() && ends[0].back().isLetter())
+            return spreadsheet::parseRangeRef(ends[0].toStdString() + "1:" + ends[1].toStdString() + "16384", b);
+        return spreadsheet::parseRangeRef(text, b);
+    }
 };
 
 TEST_F(GridCommandsTest, PasteValuesPastesTheValuesTheCellsShow)
@@ -78,10 +104,11 @@ TEST_F(GridCommandsTest, PasteValuesPastesTheValuesTheCellsShow)
 }
 
 // Cut and Paste as LibreOffice Calc 7.4 does it: each row's entries and shown values are what it gave. A script types
-// "A1 entry", defines "name n ref", cuts and pastes (Paste Special: "values C3", ...), inserts rows or columns or
-// deletes rows ("rows 1", "cols 1", "-rows 2"), renames, inserts or deletes a sheet ("rename 1 Data", "sheet 1",
-// "-sheet 1"); then come "[Sheet2!|Book2!]A1 entry shown" and "name ref", and last "said copy" for the words said
-// (CellClipboard's texts).
+// "A1 entry", defines "name n ref", cuts and pastes (Paste Special: "values C3", ...), inserts or deletes rows or
+// columns ("rows 1", "cols 1", "-rows 2", "-cols 2"), inserts cells moving down or deletes cells moving up ("cells
+// B1", "-cells A6:A8"), renames, inserts or deletes a sheet ("rename 1 Data", "sheet 1", "-sheet 1"), fills a
+// column with one long text ("long C1:C300") and copies ("copy C1:C300"); then come "[Sheet2!|Book2!]A1 entry
+// shown" and "name ref", and last "said copy" for the words said (CellClipboard's texts).
 TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDoes)
 {
     const char* const moves[][3] = {
@@ -127,9 +154,26 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
          "B1 =A1*2 0|B3 =SUM(A1:A2) 0|C3 5 5|C5 7 7|said copy"},
         {"its sheet deleted: a copy, said", "A1 5|Sheet2!B1 =Sheet1!A1|cut A1|-sheet 1|paste Sheet2!C3",
          "Sheet2!B1 =#REF! #REF!|Sheet2!C3 5 5|said copy"},
-        // LibreOffice moves the links of cut cells transposed too.
-        {"transposed or formats: refused", "A1 5|B1 =A1*2|cut A1|transpose D4|formats D4|formulas C3",
-         "B1 =C3*2 10|C3 5 5|D4|said refused refused"},
+        // Rows inserted or deleted across whole columns (columns across whole rows) edit the cut cells too.
+        {"whole columns, a row inserted", "B1 10|B2 20|B3 30|B5 50|B6 60|C1 =B5*2|cut B1:B16384|rows 3|paste E1",
+         "C1 =E6*2 100|E3|E4 30 30|E6 50 50|B6"},
+        {"whole columns, a row deleted", "B1 5|B2 6|B3 7|Sheet2!A1 =Sheet1!B2*2|cut B1:B16384|-rows 1|paste H1",
+         "Sheet2!A1 =Sheet1!H1*2 12|H1 6 6|H2 7 7|H3"},
+        {"whole rows, columns inserted and deleted", "A2 5|B2 6|C2 7|Sheet2!A1 =Sheet1!B2*2|cut A2:IV2|cols 1|-cols 1"
+         "|-cols 1|paste A5", "Sheet2!A1 =Sheet1!A5*2 12|A5 6 6|B5 7 7|C5"},
+        // A block that an edit broke up is never moved: the cells are pasted, the links keep their cells.
+        {"part of it deleted by cells moving up", "A6 1|A7 2|A8 3|A9 100|E6 =A9|cut A6:C8|-cells A6:A8|paste A20",
+         "E6 =A6 100|A20 1 1|A22 3 3|said copy"},
+        {"cells inserted in part of it", "A1 1|A2 2|B1 3|C1 =B1|cut A1:B2|cells B1|paste D5",
+         "C1 =B2 0|D5 1 1|E5 3 3|said copy"},
+        {"a row inserted inside, one deleted", "A1 1|A2 2|A3 3|B1 =A3|cut A1:A3|rows 2|-rows 3|paste C1",
+         "B1 =A3 0|C1 1 1|C3 3 3|said copy"},
+        // LibreOffice moves the links of cut cells transposed too; their formats are pasted and the cut kept.
+        {"transposed refused, formats", "A1 5|B1 =A1*2|cut A1|transpose D4|formats D4|formulas C3",
+         "B1 =C3*2 10|C3 5 5|D4|said refused"},
+        // Cells whose text would pass 256 MB are copied for pasting here alone, and the copy says so.
+        {"a copy too large for other programs", "A1 5|B1 =A1*2|E20 =B1+1|long C1:C300|cut A1:B1"
+         "|copy C1:C300|paste G1|H1 =LEN(G300)", "B1|E20 =B1+1 1|H1 =LEN(G300) 1000000|said notext"},
     };
     for (const auto& [name, script, after] : moves) {
         widget = std::make_unique<SpreadsheetWidget>();
@@ -151,7 +195,8 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
         const platform::ScopedDialogs scoped(boxes);
         const auto say = [&](const std::string& text) {
             said += text == CellClipboard::kCutPastedAsCopy ? " copy"
-                    : text == CellClipboard::kCutNeedsPaste ? " refused" : ' ' + text;
+                    : text == CellClipboard::kCutNeedsPaste     ? " refused"
+                    : text == CellClipboard::kCopyWithoutText ? " notext" : ' ' + text;
         };
         book().setNumSheets(3);
         for (const QString& step : QString::fromUtf8(script).split('|')) {
@@ -160,12 +205,27 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
             const qsizetype paste = QStringList{"paste", "formulas", "values", "formats", "transpose"}.indexOf(f[0]);
             if (f[0] == "name") {
                 book().setDefinedName(f[1].toStdString(), f[2].toStdString());
-            } else if (f[0] == "rows" || f[0] == "-rows" || f[0] == "cols") {
-                f[0] == "rows"   ? book().insertRows(1, n, 1)
-                : f[0] == "cols" ? book().insertCols(1, n, 1) : book().deleteRows(1, n, 1);
+            } else if (f[0] == "rows" || f[0] == "-rows" || f[0] == "cols" || f[0] == "-cols") {
+                f[0] == "rows"    ? book().insertRows(1, n, 1)
+                : f[0] == "cols"  ? book().insertCols(1, n, 1)
+                : f[0] == "-rows" ? book().deleteRows(1, n, 1) : book().deleteCols(1, n, 1);
+            } else if (f[0] == "cells" || f[0] == "-cells") {  // cells inserted moving down, or deleted moving up
+                book().setSelectionRef(f[1].toStdString());
+                f[0] == "cells" ? book().EditInsert(2) : book().deleteSelectedCells();
             } else if (f[0] == "rename" || f[0] == "sheet" || f[0] == "-sheet") {
                 f[0] == "rename" ? book().setSheetName(n, f[2].toStdString())
                 : f[0] == "sheet" ? book().InsertSheets(n, 1) : (book().setSheet(n), book().EditDeleteSheets());
+            } else if (f[0] == "long" && spreadsheet::parseRangeRef(f[1].toStdString(), r)) {  // one shared text
+                const Value text(std::string(1'000'000, 'x'));
+                for (std::int32_t row = r.firstRow; row <= r.lastRow; ++row)
+                    book().setCellValue(1, row, r.firstCol, text);
+            } else if (f[0] == "copy") {
+                book().setSelectionRef(f[1].toStdString());
+                try {
+                    widget->EditCopy();
+                } catch (const platform::Error& e) {
+                    say(e.description());
+                }
             } else if (f[0] == "cut") {
                 book().setSelectionRef(f[1].toStdString());
                 for (qsizetype i = 2; i < f.size() && spreadsheet::parseRangeRef(f[i].toStdString(), r); ++i)
@@ -202,6 +262,154 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
             EXPECT_EQ(got, (f[1] + ' ' + f[2]).toStdString()) << name << ": " << f[0].toStdString();
         }
     }
+}
+
+// "Cut X; edits; Paste at P" gives the book that "edits; Cut the block where the edits moved it; Paste at P" gives,
+// or pastes a copy and says so: random blocks (whole columns and rows among them), one to four random edits, at
+// fixed seeds. A defined name follows the block in the second book.
+TEST_F(GridCommandsTest, CutEditsPasteIsTheEditsThenTheCutOfTheMovedBlock)
+{
+    std::int32_t moved = 0;
+    std::int32_t copies = 0;
+    for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+        std::mt19937 rng(seed);
+        const auto pick = [&rng](std::int32_t lo, std::int32_t hi) {
+            return std::uniform_int_distribution<std::int32_t>(lo, hi)(rng);
+        };
+        std::array<SpreadsheetWidget, 2> books;
+        RangeRef block{pick(1, 8), pick(1, 6), 0, 0};
+        block.lastRow = block.firstRow + pick(0, 3);
+        block.lastCol = block.firstCol + pick(0, 3);
+        if (const std::int32_t shape = pick(0, 5); shape == 0)
+            block.firstRow = 1, block.lastRow = kMaxRows;
+        else if (shape == 1)
+            block.firstCol = 1, block.lastCol = kMaxCols;
+        struct Edit {
+            std::int32_t kind, at, count;
+            RangeRef cells;
+        };
+        std::vector<Edit> edits(static_cast<std::size_t>(pick(1, 4)));
+        for (Edit& e : edits) {
+            e = Edit{pick(0, 5), pick(1, 12), pick(1, 3), RangeRef{pick(1, 12), pick(1, 8), 0, 0}};
+            e.cells.lastRow = e.cells.firstRow + pick(0, 3);
+            e.cells.lastCol = e.cells.firstCol + pick(0, 2);
+        }
+        const RangeRef to{pick(1, 20), pick(1, 10), 0, 0};
+        for (SpreadsheetWidget& w : books) {
+            Workbook& wb = w.workbook();
+            wb.setNumSheets(2);
+            std::mt19937 fill(seed);
+            for (std::int32_t r = 1; r <= 14; ++r)
+                for (std::int32_t c = 1; c <= 9; ++c)
+                    if (fill() % 3 != 0)
+                        wb.setCellEntry(1, r, c, std::to_string(r * 100 + c));
+            for (std::int32_t i = 0; i < 12; ++i) {
+                const std::string cell = spreadsheet::cellRefText(std::int32_t(1 + fill() % 14), std::int32_t(1 + fill() % 9));
+                wb.setCellEntry(1 + i % 2, 16 + i, 12, (i % 2 != 0 ? "=Sheet1!" : "=") + cell + "*2");
+            }
+            wb.setDefinedName("blk", "Sheet1!" + blockText(block));
+        }
+        Workbook& cutFirst = books[0].workbook();
+        Workbook& editsFirst = books[1].workbook();
+        const auto edit = [](Workbook& wb, const Edit& e) {
+            switch (e.kind) {
+            case 0: return wb.insertRows(1, e.at, e.count);
+            case 1: return wb.deleteRows(1, e.at, e.count);
+            case 2: return wb.insertCols(1, e.at, e.count);
+            case 3: return wb.deleteCols(1, e.at, e.count);
+            }
+            wb.setSelection(e.cells.firstRow, e.cells.firstCol, e.cells.lastRow, e.cells.lastCol);
+            e.kind == 4 ? wb.EditInsert(1 + e.at % 2) : wb.deleteSelectedCells();
+        };
+        const auto pasteAt = [&to](SpreadsheetWidget& w, const RangeRef& from) {
+            const bool wholeCols = from.rows() == kMaxRows;
+            const bool wholeRows = from.cols() == kMaxCols;
+            w.workbook().setSelection(wholeCols ? 1 : to.firstRow, wholeRows ? 1 : to.firstCol, 1, 1);
+            w.EditPaste();
+        };
+        // Whether each edit keeps the block whole, read from a third book whose block cells, laid afresh where
+        // the block stands before each edit, hold their places (the first 22 rows and 14 columns of whole lines):
+        // each line's cells stay together and in order, and only lines that the block spans whole may spread
+        // apart or go, when the sheet's rows or columns are inserted or deleted.
+        Workbook marks;
+        bool whole = true;
+        RangeRef where = block;
+        const std::int32_t markRows = std::min(block.rows(), 22);
+        const std::int32_t markCols = std::min(block.cols(), 14);
+        cutFirst.setSelection(block.firstRow, block.firstCol, block.lastRow, block.lastCol);
+        books[0].EditCut();
+        for (const Edit& e : edits) {
+            edit(cutFirst, e);
+            edit(editsFirst, e);
+            if (!whole)
+                continue;
+            marks.clearRange(1, RangeRef{1, 1, 60, 40});
+            for (std::int32_t i = 0; i < markRows; ++i)
+                for (std::int32_t j = 0; j < markCols; ++j)
+                    marks.setCellEntry(1, where.firstRow + i, where.firstCol + j, std::to_string(i * 100 + j));
+            edit(marks, e);
+            std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> at;  // mark -> (row, col)
+            for (std::int32_t r = 1; r <= 60; ++r)
+                for (std::int32_t c = 1; c <= 40; ++c)
+                    if (const Value v = marks.cellValue(1, r, c); v.isNumber())
+                        at[static_cast<std::int32_t>(v.number())] = {r, c};
+            // The rows' (columns') places: the first kept one's and how many were kept; a line whose marks all
+            // went counts only in a block spanning such lines.
+            const auto lines = [&](bool rows, bool spans) {
+                // Rows or columns inserted or deleted; cells moved leave whole lines where they were.
+                const bool spansAll = spans && e.kind < 4;
+                std::int32_t previous = 0;
+                std::pair<std::int32_t, std::int32_t> firstAndKept{0, 0};
+                for (std::int32_t i = 0; i < (rows ? markRows : markCols); ++i) {
+                    std::set<std::int32_t> places;
+                    for (std::int32_t j = 0; j < (rows ? markCols : markRows); ++j)
+                        if (const auto p = at.find(rows ? i * 100 + j : j * 100 + i); p != at.end())
+                            places.insert(rows ? p->second.first : p->second.second);
+                    if (places.empty() && spansAll)
+                        continue;
+                    whole = whole && places.size() == 1 &&
+                            (spansAll  ? *places.begin() > previous
+                             : spans   ? *places.begin() == i + 1
+                                       : previous == 0 || *places.begin() == previous + 1);
+                    previous = places.empty() ? previous : *places.begin();
+                    firstAndKept = {firstAndKept.second == 0 ? previous : firstAndKept.first, firstAndKept.second + 1};
+                }
+                return firstAndKept;
+            };
+            const auto [top, rowsKept] = lines(true, block.rows() == kMaxRows);
+            const auto [left, colsKept] = lines(false, block.cols() == kMaxCols);
+            // Each kept line holds a mark of every kept line across it.
+            whole = whole && rowsKept > 0 && at.size() == std::size_t(rowsKept) * std::size_t(colsKept);
+            where = RangeRef{block.rows() == kMaxRows ? 1 : top, block.cols() == kMaxCols ? 1 : left, 0, 0};
+        }
+        try {
+            pasteAt(books[0], block);
+        } catch (const platform::Error& e) {
+            ASSERT_EQ(e.description(), CellClipboard::kCutPastedAsCopy) << "seed " << seed;
+            EXPECT_FALSE(whole) << "seed " << seed << ": a whole block pasted as a copy";
+            ++copies;
+            continue;
+        }
+        ASSERT_TRUE(whole) << "seed " << seed << ": a broken block moved";
+        ++moved;
+        RangeRef now;
+        ASSERT_TRUE(readBlock(editsFirst.findDefinedName("blk")->refersTo, now))
+            << "seed " << seed << ": the block moved whole in one book and not in the other";
+        ASSERT_EQ(now.rows(), block.rows()) << "seed " << seed;
+        editsFirst.setSelection(now.firstRow, now.firstCol, now.lastRow, now.lastCol);
+        books[1].EditCut();
+        pasteAt(books[1], now);
+        for (std::int32_t sheet = 1; sheet <= 2; ++sheet)
+            for (std::int32_t r = 1; r <= 40; ++r)
+                for (std::int32_t c = 1; c <= 16; ++c)
+                    ASSERT_EQ(cutFirst.cellEntryText(sheet, r, c) + ' ' + cutFirst.cellValue(sheet, r, c).displayText(),
+                              editsFirst.cellEntryText(sheet, r, c) + ' ' +
+                                  editsFirst.cellValue(sheet, r, c).displayText())
+                        << "seed " << seed << ", sheet " << sheet << " " << spreadsheet::cellRefText(r, c);
+        EXPECT_EQ(cutFirst.findDefinedName("blk")->refersTo, editsFirst.findDefinedName("blk")->refersTo);
+    }
+    EXPECT_GT(moved, 40);
+    EXPECT_GT(copies, 10);
 }
 
 TEST_F(GridCommandsTest, AProtectedSheetRefusesEachChangeOnceWithItsMessage)
