@@ -11,8 +11,9 @@
 // cells) and EOF.
 // Formulas are written as their current results. BIFF5 texts are written in
 // Windows-1252; characters it lacks become "?", and a cell keeps at most
-// 2,072 characters; a BIFF8 cell keeps at most 32,767. xlsKeeps describes
-// what the file keeps; the question before a save is built from it.
+// 2,072 characters; a BIFF8 cell keeps at most 32,767 UTF-16 units, cut on a
+// whole character (a pair the cut would halve is left out). xlsKeeps
+// describes what the file keeps; the question before a save is built from it.
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -49,7 +50,8 @@ namespace {
 
 // The longest texts the records hold: a BIFF5 LABEL of at most 2,080 bytes
 // with its 8 bytes of cell and length, a BIFF8 string of 32,767 characters
-// (UTF-16 units), and a sheet name of 255.
+// (UTF-16 units), and a sheet name of 255 units; utf16Cut keeps the last
+// character whole.
 constexpr std::size_t kBiff5MaxText = 2080 - 8;
 constexpr std::size_t kBiff8MaxText = 32767;
 constexpr std::size_t kMaxSheetName = 255;
@@ -106,12 +108,34 @@ std::string toCp1252(std::string_view utf8, std::size_t maxBytes)
     return out;
 }
 
+[[nodiscard]] constexpr bool isHighSurrogate(char16_t u) noexcept
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+
+[[nodiscard]] constexpr bool isLowSurrogate(char16_t u) noexcept
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+// The UTF-16 units of a text, cut to at most `max` on a whole character: a
+// character outside the Basic Multilingual Plane that the cut would halve
+// is left out whole, and the result is then one unit shorter than `max`.
+[[nodiscard]] std::u16string utf16Cut(std::string_view utf8, std::size_t max)
+{
+    std::u16string u = utf8ToUtf16(utf8);
+    if (u.size() > max) {
+        u.resize(max);
+        if (!u.empty() && isHighSurrogate(u.back()))
+            u.pop_back();
+    }
+    return u;
+}
+
 // A BIFF8 short string: 8-bit length, option byte (1 = 16-bit characters), characters.
 void shortString8(Bytes& b, std::string_view utf8)
 {
-    std::u16string u = utf8ToUtf16(utf8);
-    if (u.size() > kMaxSheetName)
-        u.resize(kMaxSheetName);
+    const std::u16string u = utf16Cut(utf8, kMaxSheetName);
     b.u8(static_cast<unsigned>(u.size()));
     b.u8(1);
     for (char16_t c : u)
@@ -139,7 +163,11 @@ public:
     }
 
     // SST and CONTINUE records; a string's characters that do not fit go on
-    // in the next CONTINUE after a repeated option byte.
+    // in the next CONTINUE after a repeated option byte. A surrogate pair
+    // is never split between two records (other readers refuse the file):
+    // a pair that does not fit whole goes on in the next record, and a
+    // string starts in the next record when its header and first character
+    // (a pair whole) do not fit.
     void write(std::string& stream) const
     {
         constexpr std::size_t kMax = biff::kMaxBody;
@@ -147,28 +175,30 @@ public:
         records[0].u32(m_total);
         records[0].u32(static_cast<std::uint32_t>(m_strings.size()));
         for (const std::string* s : m_strings) {
-            std::u16string u = utf8ToUtf16(*s);
-            if (u.size() > kBiff8MaxText)
-                u.resize(kBiff8MaxText);
-            if (records.back().size() + 3 + 2 > kMax)
-                records.emplace_back();
+            const std::u16string u = utf16Cut(*s, kBiff8MaxText);
             // Texts of Latin-1 characters go as 8-bit characters, as the
             // format prefers; others as 16-bit ones.
             bool wide = false;
             for (char16_t c : u)
                 wide = wide || c > 0xFF;
             const std::size_t width = wide ? 2 : 1;
+            // The bytes of the character starting at unit i: 4 for a pair.
+            const auto characterBytes = [&](std::size_t i) {
+                return i + 1 < u.size() && isHighSurrogate(u[i]) && isLowSurrogate(u[i + 1]) ? 4 : width;
+            };
+            if (records.back().size() + 3 + std::max<std::size_t>(2, characterBytes(0)) > kMax)
+                records.emplace_back();
             records.back().u16(static_cast<unsigned>(u.size()));
             records.back().u8(wide ? 1 : 0);
-            for (char16_t c : u) {
-                if (records.back().size() + width > kMax) {
+            for (std::size_t i = 0; i < u.size(); ++i) {
+                if (records.back().size() + characterBytes(i) > kMax) {
                     records.emplace_back();
                     records.back().u8(wide ? 1 : 0);
                 }
                 if (wide)
-                    records.back().u16(c);
+                    records.back().u16(u[i]);
                 else
-                    records.back().u8(c);
+                    records.back().u8(u[i]);
             }
         }
         record(stream, biff::kSst, records[0]);

@@ -11,6 +11,8 @@
 #include "tests/platform/spreadsheet/ValuePrinter.h"
 
 #include "platform/errors/Error.h"
+#include "platform/spreadsheet/BiffRecords.h"
+#include "platform/spreadsheet/CodePage.h"
 #include "platform/spreadsheet/DrawingObject.h"
 #include "platform/spreadsheet/FileFormats.h"
 #include "platform/spreadsheet/PageSetup.h"
@@ -94,21 +96,94 @@ TEST(WorkbookFiles, WorkbookFormatsRoundTripValuesAndSheetNames)
     }
 }
 
+// The texts of a written .xls file's shared-string table, walked record by
+// record as another reader walks them. Each record's piece of 16-bit
+// characters must decode on its own: a surrogate pair split between two
+// records fails.
+std::vector<std::string> sharedStrings(const std::string& path)
+{
+    namespace biff = spreadsheet::detail::biff;
+    using spreadsheet::detail::utf16ToUtf8;
+    const std::string stream = spreadsheet::detail::xlsWorkbookStream(testsupport::readFile(path));
+    const auto le16 = [](std::string_view b, std::size_t at) {
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(b.at(i))); };
+        return byte(at) | byte(at + 1) << 8;
+    };
+    std::vector<std::string_view> pieces;  // the bodies of SST and its CONTINUE records
+    for (std::size_t at = 0; at + 4 <= stream.size(); at += 4 + le16(stream, at + 2)) {
+        const unsigned id = le16(stream, at);
+        if (id == biff::kSst || (id == biff::kContinue && !pieces.empty()))
+            pieces.push_back(std::string_view(stream).substr(at + 4, le16(stream, at + 2)));
+        else if (!pieces.empty())
+            break;
+    }
+    std::vector<std::string> texts;
+    std::size_t p = 0, at = 8;
+    for (unsigned n = pieces.empty() ? 0 : le16(pieces[0], 4); n > 0; --n) {  // fewer than 65,536 here
+        if (at == pieces.at(p).size()) {
+            ++p;
+            at = 0;
+        }
+        std::size_t left = le16(pieces.at(p), at);
+        bool wide = pieces[p].at(at + 2) & 1;
+        std::u16string text;
+        for (at += 3;;) {
+            std::u16string piece;
+            for (; left > 0 && at < pieces[p].size(); --left, at += wide ? 2 : 1)
+                piece += static_cast<char16_t>(wide ? le16(pieces[p], at) : static_cast<unsigned char>(pieces[p][at]));
+            EXPECT_EQ(utf16ToUtf8(piece).find("\xEF\xBF\xBD"), std::string::npos)
+                << "text " << texts.size() << ": a record starts or ends inside a surrogate pair";
+            text += piece;
+            if (left == 0)
+                break;
+            ++p;  // the text goes on after the next record's option byte
+            wide = pieces.at(p).at(0) & 1;
+            at = 1;
+        }
+        texts.push_back(utf16ToUtf8(text));
+    }
+    return texts;
+}
+
+// Each text goes into the shared-string table whole or cut on a whole
+// character at 32,767 UTF-16 units, beside 2,999 short ones.
 TEST(WorkbookFiles, XlsWriterSplitsLongStringTablesIntoContinueRecords)
 {
+    const auto emoji = [](std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i)
+            s += "\xF0\x9F\x98\x80";  // U+1F600: a surrogate pair in UTF-16
+        return s;
+    };
+    const std::string latin = std::string(6000, 'x') + "\xCE\x94";  // a Greek delta: 16-bit characters
+    const struct {
+        const char* name;
+        std::string text;
+        std::string kept;
+    } rows[] = {
+        {"6,000 Latin characters", latin, latin},
+        {"5,000 emoji", emoji(5000), emoji(5000)},
+        {"emoji halved by the cut", emoji(16400), emoji(16383)},
+        {"emoji after one Latin character, cut whole", "x" + emoji(16400), "x" + emoji(16383)},
+    };
     testsupport::TempDir dir;
-    Workbook wb;
-    std::string longText(6000, 'x');  // spans the SST and a CONTINUE record
-    longText += "\xCE\x94";  // a Greek capital delta: 16-bit characters in BIFF8
-    wb.setCellValue(1, 1, 1, Value(longText));
-    for (int r = 2; r <= 3000; ++r)
-        wb.setCellValue(1, r, 1, Value("label " + std::to_string(r)));
-    const std::string path = dir.file("long.xls").string();
-    wb.Write(path, static_cast<std::int32_t>(FileType::Excel97));
-    Workbook back;
-    back.Read(path);
-    EXPECT_EQ(back.cellValue(1, 1, 1), Value(longText));
-    EXPECT_EQ(back.cellValue(1, 3000, 1), Value("label 3000"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Workbook wb;
+        wb.setCellValue(1, 1, 1, Value(row.text));
+        for (int r = 2; r <= 3000; ++r)
+            wb.setCellValue(1, r, 1, Value("label " + std::to_string(r)));
+        const std::string path = dir.file("long.xls").string();
+        wb.Write(path, static_cast<std::int32_t>(FileType::Excel97));
+        const std::vector<std::string> texts = sharedStrings(path);
+        ASSERT_EQ(texts.size(), 3000u);
+        EXPECT_EQ(texts.front(), row.kept);
+        EXPECT_EQ(texts.back(), "label 3000");
+        Workbook back;
+        back.Read(path);
+        EXPECT_EQ(back.cellValue(1, 1, 1), Value(row.kept));
+        EXPECT_EQ(back.cellValue(1, 3000, 1), Value("label 3000"));
+    }
 }
 
 TEST(WorkbookFiles, NativeFormatKeepsEverythingTheModelHolds)
