@@ -1,7 +1,11 @@
 // First, what texts that formulas build or pass on cost: the doubling column
 // (A1 "ab", =A(r-1)&A(r-1) down to A35, which passes the limit of 32,767
 // characters at A15) and 16,384 formulas =$A$1 over a text of exactly
-// 32,767 characters, each with its time and peak memory.
+// 32,767 characters, each with its time and peak memory. Then 16,384
+// formulas =LEN($A$1) over a text of 1,000,000 characters in A1, and over
+// one of 100,000,000: setting them with every result read, a full
+// recalculation, and writing the book in the native format (.vts) and
+// reading it back, each with its time and peak memory.
 //
 // Then formula speed on a book of the real size, 12,625 loci x 128 arrays of
 // numbers (B2:DY12626): typing one formula and reading its result; typing
@@ -36,6 +40,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <functional>
 #include <random>
@@ -44,6 +49,7 @@
 
 #include "platform/errors/Error.h"
 #include "platform/spreadsheet/CellRef.h"
+#include "platform/spreadsheet/FileType.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "bench/BenchArgs.h"
 #include "bench/BenchSupport.h"
@@ -187,6 +193,50 @@ void formulaTexts()
             characters += wb.cellValue(1, r, 2).text().size();
         return std::to_string(characters) + " characters read";
     });
+}
+
+// 16,384 formulas =LEN($A$1) over a text of `characters` characters in A1:
+// setting them, a full recalculation, and the book written to a native
+// file and read back, every result read after each.
+void lengthsOfOneText(std::size_t characters, const char* size)
+{
+    constexpr std::int32_t kRows = spreadsheet::kMaxRows;
+    const auto lengthsRead = [](const Workbook& wb) {
+        double least = 1e300;
+        double most = -1e300;
+        for (std::int32_t r = 1; r <= kRows; ++r) {
+            const double length = wb.cellValue(1, r, 2).number();
+            least = std::min(least, length);
+            most = std::max(most, length);
+        }
+        return "results from " + std::to_string(static_cast<long long>(least)) + " to " +
+               std::to_string(static_cast<long long>(most));
+    };
+    const std::string label = "16,384 =LEN($A$1) over " + std::string(size) + " characters";
+    Workbook wb;
+    wb.setCellEntry(1, 1, 1, std::string(characters, 'y'));
+    memoryCase((label + ", set and read:").c_str(), [&] {
+        for (std::int32_t r = 1; r <= kRows; ++r)
+            wb.setCellFormula(1, r, 2, "LEN($A$1)");
+        return lengthsRead(wb);
+    });
+    memoryCase("  recalculate in full, every result read:", [&] {
+        wb.CheckRecalc();
+        return lengthsRead(wb);
+    });
+    const auto dir = std::filesystem::temp_directory_path() / "tessaray-formula-bench";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "lengths.vts").string();
+    memoryCase("  write the book (native .vts):", [&] {
+        wb.Write(path, static_cast<std::int32_t>(spreadsheet::FileType::Native));
+        return std::to_string(std::filesystem::file_size(path)) + " bytes";
+    });
+    memoryCase("  read it back, every result read:", [&] {
+        Workbook back;
+        back.Read(path);
+        return lengthsRead(back);
+    });
+    std::filesystem::remove_all(dir);
 }
 
 // Numbers in the columns [first, first + count) of rows 1 to `rows`.
@@ -402,11 +452,14 @@ int main(int argc, char** argv)
 {
     bench::Args(argc, argv,
                 "\n  Times the doubling column and 16,384 formulas over one text at the limit of 32,767 "
-                "characters, with their peak memory, then formula entry, a data edit under 25,000 formulas "
+                "characters, with their peak memory, 16,384 =LEN($A$1) over texts of 1,000,000 and 100,000,000 "
+                "characters set, recalculated, written and read back, then formula entry, a data edit under 25,000 formulas "
                 "and a full recalculation on a 12,625 x 128 sheet, then edits and full recalculations under whole-column totals and of "
                 "10,000 and 400,000 row formulas, running totals beside a chain and a chain of defined names; takes no arguments.\n")
         .finish();
     formulaTexts();
+    lengthsOfOneText(1000000, "1,000,000");
+    lengthsOfOneText(100000000, "100,000,000");
     std::printf("sheet of %d loci x %d arrays (B2:DY%d)\n", kLoci, kArrays, kLastRow);
 
     {

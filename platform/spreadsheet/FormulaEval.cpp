@@ -160,17 +160,19 @@ std::string_view textOf(const Value& v, std::string& scratch)
     return scratch;
 }
 
-// Appends a part to a text the formula builds, unless together they would
-// pass kMaxFormulaText characters: false then, the text left as it was.
-// `characters` holds the text's count; each part is counted up to the room
-// left, so that no text is read or made far past the limit.
-bool appendWithin(std::string& joined, std::size_t& characters, std::string_view part)
+// Appends a value that is no error, as textOf reads it, to a text the
+// formula builds, unless together they would pass kMaxFormulaText
+// characters: false then, the text left as it was. `characters` holds the
+// text's count; each part is counted up to the room left (a long text's
+// kept count answers), so that no text is read or made far past the limit.
+bool appendWithin(std::string& joined, std::size_t& characters, const Value& part, std::string& scratch)
 {
     const std::size_t room = kMaxFormulaText - characters;
-    const std::size_t added = characterCount(part, room);
+    const std::string_view text = textOf(part, scratch);
+    const std::size_t added = part.isText() ? part.characters(room) : characterCount(text, room);
     if (added > room)
         return false;
-    joined += part;
+    joined += text;
     characters += added;
     return true;
 }
@@ -450,7 +452,7 @@ public:
         Value v = scalar(eval(f, f.root(), m_sheet)).value;
         // A text it passes on, from a cell or a name, is held to the limit
         // of the texts it builds.
-        if (v.isText() && isTextTooLong(v.text()))
+        if (v.isTextTooLong())
             return Value::error(CellError::Value);
         if (v.isEmpty())
             return Value(0.0);
@@ -632,7 +634,7 @@ private:
                         break;
                     continue;
                 }
-                if (!appendWithin(joined, characters, textOf(s.value, scratch))) {
+                if (!appendWithin(joined, characters, s.value, scratch)) {
                     failed = Fault{CellError::Value, 1};
                     break;
                 }
@@ -856,18 +858,26 @@ private:
                     textFault.tier == 1 ? textFault : (countFault ? countFault : textFault);
                 return of(Value::error(shown.error));
             }
+            // A long text's characters are counted once and kept with it,
+            // for every formula that reads it; another value's text is short.
             std::string scratch;
             const std::string_view s = textOf(text.value, scratch);
-            if (!left)
-                return of(Value(static_cast<double>(characterCount(s, s.size()))));
-            // A text longer than the limit is not made: one character past it tells.
-            const double wanted = std::min(std::floor(count), double{kMaxFormulaText + 1});
-            const std::string_view head = leadingCharacters(s, static_cast<std::size_t>(wanted));
-            if (isTextTooLong(head))
+            if (!left) {
+                const std::size_t all = text.value.isText() ? text.value.characters() : characterCount(s, s.size());
+                return of(Value(static_cast<double>(all)));
+            }
+            // A text longer than the limit is not made. The text is counted
+            // no further than the head wanted (wanted + 1 when longer).
+            const auto wanted = static_cast<std::size_t>(std::min(std::floor(count), double{kMaxFormulaText + 1}));
+            const std::size_t length = text.value.isText() ? text.value.characters(wanted) : characterCount(s, wanted);
+            if (length <= wanted) {
+                if (length > kMaxFormulaText)
+                    return wrong;
+                return of(text.value.isText() ? text.value : Value(std::string(s)));  // a whole text, shared
+            }
+            if (wanted > kMaxFormulaText)
                 return wrong;
-            if (head.size() == s.size() && text.value.isText())
-                return of(text.value);  // the whole text, shared
-            return of(Value(std::string(head)));
+            return of(Value(std::string(leadingCharacters(s, wanted))));
         }
         case FormulaFunction::Concatenate: {
             // The first error value of the formula shows, else the last
@@ -884,7 +894,7 @@ private:
                     token = fault;
                 else if (fault)
                     fromCell = fault;
-                else if (!fromCell && !appendWithin(joined, characters, textOf(v.value, scratch)))
+                else if (!fromCell && !appendWithin(joined, characters, v.value, scratch))
                     token = Fault{CellError::Value, 1};  // a text past the limit is not made
             }
             if (token || fromCell)

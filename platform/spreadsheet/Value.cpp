@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/Value.h"
 
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 
@@ -66,10 +67,20 @@ std::size_t characterCount(std::string_view text, std::size_t cap) noexcept
     return count;
 }
 
+// A long text shared by every copy of its value, with the count of its
+// characters once made. The text never changes, so the count never goes
+// stale; threads that count it at the same time store the same number.
+struct Value::SharedText {
+    explicit SharedText(std::string t) : text(std::move(t)) {}
+    static constexpr std::size_t kNotCounted = std::numeric_limits<std::size_t>::max();
+    const std::string text;
+    mutable std::atomic<std::size_t> count{kNotCounted};
+};
+
 Value::Value(std::string text)
 {
     if (text.size() > kShareFrom)
-        m_data = std::make_shared<const std::string>(std::move(text));
+        m_data = std::make_shared<const SharedText>(std::move(text));
     else
         m_data = std::move(text);
 }
@@ -79,6 +90,23 @@ bool Value::operator==(const Value& other) const
     if (isText() && other.isText())
         return text() == other.text();
     return m_data == other.m_data;
+}
+
+std::size_t Value::characters(std::size_t cap) const noexcept
+{
+    const auto* shared = std::get_if<kSharedText>(&m_data);
+    if (shared == nullptr)
+        return isText() ? characterCount(text(), cap) : 0;
+    const SharedText& s = **shared;
+    std::size_t count = s.count.load(std::memory_order_relaxed);
+    if (count == SharedText::kNotCounted) {
+        // No character takes more than four bytes.
+        if (cap < s.text.size() / 4)
+            return cap + 1;
+        count = characterCount(s.text, s.text.size());
+        s.count.store(count, std::memory_order_relaxed);
+    }
+    return count > cap ? cap + 1 : count;
 }
 
 Value::Value(double number)
@@ -98,7 +126,7 @@ double Value::number() const noexcept
 const std::string& Value::text() const noexcept
 {
     if (const auto* shared = std::get_if<kSharedText>(&m_data))
-        return **shared;
+        return (*shared)->text;
     const std::string* s = std::get_if<std::string>(&m_data);
     return s ? *s : kEmptyText;
 }

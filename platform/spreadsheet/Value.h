@@ -7,9 +7,11 @@
 // UTF-8. Numbers are finite doubles: a NaN or an infinity that a caller hands
 // in is stored as the error value #NUM!, so that it shows in the sheet instead
 // of passing silently. A long text is kept once however often it is copied:
-// the formulas that read one cell's text share its characters.
+// the formulas that read one cell's text share its characters, and the count
+// of them, made once, for LEN and the limit on the texts formulas pass on.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +81,17 @@ public:
     [[nodiscard]] bool logicalValue() const noexcept;
     [[nodiscard]] CellError errorCode() const noexcept;
 
+    // The characters of the text, counted as characterCount counts them, up
+    // to `cap`: past it cap + 1; 0 for any other kind. A shared text is
+    // counted once, the first time its bytes alone do not answer (a text of
+    // more than 4 x (cap + 1) bytes is past any cap without counting), and
+    // the count is kept with the text for every copy, so that later calls
+    // take constant time however long the text. Safe to call from several
+    // threads at once.
+    [[nodiscard]] std::size_t characters(std::size_t cap = std::numeric_limits<std::size_t>::max()) const noexcept;
+    // Whether the value is a text of more than kMaxFormulaText characters.
+    [[nodiscard]] bool isTextTooLong() const noexcept { return characters(kMaxFormulaText) > kMaxFormulaText; }
+
     // The text the grid shows in General format: numbers with up to 15
     // significant digits ("0.1", "1E+20"), TRUE/FALSE, the error text; "" for
     // empty. Locale-independent.
@@ -92,7 +105,8 @@ private:
     // copy shares; shorter ones are copied, as cheaply as a pointer is.
     static constexpr std::size_t kShareFrom = 128;
     static constexpr std::size_t kSharedText = 5;  // the index of a shared text in m_data
-    std::variant<std::monostate, double, std::string, bool, CellError, std::shared_ptr<const std::string>> m_data;
+    struct SharedText;  // the characters and their count, made once
+    std::variant<std::monostate, double, std::string, bool, CellError, std::shared_ptr<const SharedText>> m_data;
 };
 
 // Shortest text that reads back to exactly the same double ("0.1", "1e+20").

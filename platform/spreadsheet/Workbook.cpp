@@ -1181,7 +1181,12 @@ std::int32_t Workbook::Read(const std::string& path, std::vector<LeftOut>& leftO
     // Only our own files hold the options; other files leave them as they are.
     if (type == FileType::Native || type == FileType::Native6)
         m_options = fresh.m_options;
-    m_dirty = true;
+    // The fresh book computed its formulas as its sheets were put in place:
+    // its graph and what it still has due come along with its sheets and
+    // names, so that nothing read is computed twice.
+    m_graph = std::move(fresh.m_graph);
+    m_dirty = fresh.m_dirty;
+    m_changedCells = std::move(fresh.m_changedCells);
     m_changed = false;
     if (m_onChange)
         m_onChange();

@@ -279,6 +279,9 @@ TEST(FormulaRules, BadAndHugeFormulasAreAnsweredAtOnce)
     for (int i = 0; i < 100; ++i)
         deepCalls += i % 2 == 0 ? "SUM(" : "-CONCATENATE(";
     deepCalls += "1" + std::string(100, ')');
+    std::string accents;
+    for (int i = 0; i < 32767; ++i)
+        accents += "\xC3\xA9";
     struct Row {
         const char* what;
         std::string entry;
@@ -312,6 +315,11 @@ TEST(FormulaRules, BadAndHugeFormulasAreAnsweredAtOnce)
         {"two-byte characters at the limit", "=LEN(CONCATENATE(A4,\"\"))", Value(32767)},
         {"LEFT past the limit", "=LEN(LEFT(A3,32768))", err(CellError::Value)},
         {"a long text read whole", "=LEN(A3)", Value(1000000)},
+        {"two-byte characters at the limit counted", "=LEN(A4)", Value(32767)},
+        {"two-byte characters past the limit counted", "=LEN(A5)", Value(32768)},
+        {"two-byte characters at the limit passed on", "=IF(1,A4)", Value(accents)},
+        {"two-byte characters past the limit passed on", "=IF(1,A5)", err(CellError::Value)},
+        {"LEFT of two-byte characters at the limit", "=LEFT(A5,32767)=A4", Value::logical(true)},
         {"a long text passed on by IF", "=IF(1,A3)", err(CellError::Value)},
         {"a long text passed on by a name", "=Long", err(CellError::Value)},
     };
@@ -319,10 +327,8 @@ TEST(FormulaRules, BadAndHugeFormulasAreAnsweredAtOnce)
     wb.setCellValue(1, 1, 1, Value(2));
     wb.setCellValue(1, 2, 1, Value(std::string(32767, 'x')));
     wb.setCellValue(1, 3, 1, Value(std::string(1000000, 'y')));
-    std::string accents;
-    for (int i = 0; i < 32767; ++i)
-        accents += "\xC3\xA9";
     wb.setCellValue(1, 4, 1, Value(accents));
+    wb.setCellValue(1, 5, 1, Value(accents + "\xC3\xA9"));
     wb.setDefinedName("Long", "Sheet1!$A$3");
     std::int32_t row = 1;
     for (const Row& r : rows) {
@@ -330,22 +336,33 @@ TEST(FormulaRules, BadAndHugeFormulasAreAnsweredAtOnce)
         EXPECT_EQ(wb.cellValue(1, row, 2), r.expected) << r.what;
         ++row;
     }
+    // A long text that changes is counted anew, in the same bytes or not.
+    wb.setCellFormula(1, 1, 3, "LEN(A3)");
+    EXPECT_EQ(wb.cellValue(1, 1, 3), Value(1000000));
+    std::string moreAccents;
+    while (moreAccents.size() < 1000000)
+        moreAccents += accents;
+    moreAccents.resize(1000000);
+    wb.setCellValue(1, 3, 1, Value(moreAccents));
+    EXPECT_EQ(wb.cellValue(1, 1, 3), Value(500000));
+    wb.setCellValue(1, 3, 1, Value(std::string(400, 'z')));
+    EXPECT_EQ(wb.cellValue(1, 1, 3), Value(400));
 
     // Too deep to compute: refused in words, the cell kept as it was.
-    wb.enterCell(1, 30, 2, "5");
+    wb.enterCell(1, 40, 2, "5");
     std::string description;
-    EXPECT_EQ(testsupport::errorNumber([&] { wb.enterCell(1, 30, 2, deep); }, nullptr, &description), 5);
+    EXPECT_EQ(testsupport::errorNumber([&] { wb.enterCell(1, 40, 2, deep); }, nullptr, &description), 5);
     EXPECT_TRUE(description.starts_with(Workbook::kFormulaTooLarge)) << description;
     EXPECT_NE(description.find("256 levels"), std::string::npos) << description;
-    EXPECT_EQ(wb.cellValue(1, 30, 2), Value(5));
-    wb.setSelection(30, 2, 30, 2);
+    EXPECT_EQ(wb.cellValue(1, 40, 2), Value(5));
+    wb.setSelection(40, 2, 40, 2);
     EXPECT_EQ(testsupport::errorNumber([&] { wb.setFormula(deep.substr(1)); }), 5);
     const std::string tooLong = "=" + std::string(200000, '1');
-    EXPECT_EQ(testsupport::errorNumber([&] { wb.enterCell(1, 30, 2, tooLong); }), 5);
-    EXPECT_EQ(wb.cellValue(1, 30, 2), Value(5));
+    EXPECT_EQ(testsupport::errorNumber([&] { wb.enterCell(1, 40, 2, tooLong); }), 5);
+    EXPECT_EQ(wb.cellValue(1, 40, 2), Value(5));
     // Set another way, as a file sets it, it shows an error value.
-    wb.setCellFormula(1, 31, 2, deep);
-    EXPECT_EQ(wb.cellValue(1, 31, 2), err(CellError::Name));
+    wb.setCellFormula(1, 41, 2, deep);
+    EXPECT_EQ(wb.cellValue(1, 41, 2), err(CellError::Name));
 }
 
 TEST(FormulaRules, EditsRecomputeWhatDependsOnThem)
