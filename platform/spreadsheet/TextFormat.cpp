@@ -82,24 +82,45 @@ MarkedText pastByteOrderMarks(std::string_view bytes) noexcept
         for (const std::string_view mark : narrow)
             more = more || (!marked && readPast(mark));
     }
+    if (marked == TextUnits::Unreadable)
+        return {bytes, TextUnits::Unreadable, "UTF-32"};
+    if (marked && bytes.empty())
+        return {bytes, *marked};
     // Where NUL bytes stand: at even offsets they are the high bytes of
     // big-endian units, at odd ones of little-endian units.
     bool evenNul = false, oddNul = false;
     for (std::size_t at = bytes.find('\0'); at != std::string_view::npos && !(evenNul && oddNul);
          at = bytes.find('\0', at + 1))
         (at % 2 == 0 ? evenNul : oddNul) = true;
-    const bool whole = bytes.size() % 2 == 0;
-    if (marked == TextUnits::Utf16LE || marked == TextUnits::Utf16BE) {
-        const bool highNul = marked == TextUnits::Utf16LE ? oddNul : evenNul;
-        return {bytes, whole && highNul ? *marked : TextUnits::Unreadable};
+    const auto asUtf16 = [&bytes](TextUnits units) -> MarkedText {
+        if (bytes.size() % 2 != 0)
+            return {bytes, TextUnits::Unreadable, "UTF-16 with an odd number of bytes"};
+        return {bytes, units};
+    };
+    if (marked) {
+        if (!(*marked == TextUnits::Utf16LE ? oddNul : evenNul))
+            return {bytes, TextUnits::Unreadable, "8-bit text behind a UTF-16 mark"};
+        return asUtf16(*marked);
     }
-    if (marked || (!evenNul && !oddNul))
-        return {bytes, marked.value_or(TextUnits::Bytes)};
-    if (whole && oddNul && !evenNul && bytes[1] == '\0')
-        return {bytes, TextUnits::Utf16LE};
-    if (whole && evenNul && !oddNul && bytes[0] == '\0')
-        return {bytes, TextUnits::Utf16BE};
-    return {bytes, TextUnits::Unreadable};
+    if (!evenNul && !oddNul)
+        return {bytes, TextUnits::Bytes};
+    if (oddNul && !evenNul && bytes[1] == '\0')
+        return asUtf16(TextUnits::Utf16LE);
+    if (evenNul && !oddNul && bytes.size() > 1 && bytes[0] == '\0')
+        return asUtf16(TextUnits::Utf16BE);
+    return {bytes, TextUnits::Unreadable, "NUL bytes that make no UTF-16 text"};
+}
+
+std::string utf8Text(const MarkedText& text)
+{
+    if (text.units == TextUnits::Unreadable)
+        invalidFormat("utf8Text", "neither 8-bit text nor UTF-16");
+    if (text.width() == 1)
+        return isValidUtf8(text.rest) ? std::string(text.rest) : cp1252ToUtf8(text.rest);
+    std::u16string units(text.size(), u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(text[i]);
+    return utf16ToUtf8(units);
 }
 
 bool looksLikeText(std::string_view bytes) noexcept
@@ -120,18 +141,7 @@ bool looksLikeText(std::string_view bytes) noexcept
 
 void readText(std::string_view bytes, Workbook& into, std::vector<LeftOut>* leftOut)
 {
-    const MarkedText marked = pastByteOrderMarks(bytes);
-    std::string text;
-    if (marked.units == TextUnits::Unreadable) {
-        invalidFormat("readText", "neither 8-bit text nor UTF-16");
-    } else if (marked.width() == 2) {
-        std::u16string units(marked.size(), u'\0');
-        for (std::size_t i = 0; i < units.size(); ++i)
-            units[i] = static_cast<char16_t>(marked[i]);
-        text = utf16ToUtf8(units);
-    } else {
-        text = isValidUtf8(marked.rest) ? std::string(marked.rest) : cp1252ToUtf8(marked.rest);
-    }
+    const std::string text = utf8Text(pastByteOrderMarks(bytes));
 
     // Empty lines at the end are the line breaks at the end; the count of the
     // others is checked as they are found.

@@ -14,6 +14,7 @@
 #include "platform/errors/Error.h"
 #include "platform/runtime/AsciiCase.h"
 #include "platform/spreadsheet/FileFormats.h"
+#include "platform/spreadsheet/NativeFormat.h"
 #include "platform/spreadsheet/Workbook.h"
 
 namespace spreadsheet {
@@ -217,6 +218,21 @@ bool looksLikeHtml(std::string_view bytes) noexcept
     return false;
 }
 
+namespace {
+
+// The refusals that say why, in the words the program shows under "Unable
+// to load <path>"; the encoding's sentence ends in the few words of
+// MarkedText::unreadable in brackets.
+constexpr std::string_view kPageRefusal = "The file is a web page.";
+constexpr std::string_view kEncodingRefusal = "The file is in a text encoding File, Open does not read (";
+
+[[noreturn]] void refuseEncoding(std::string_view why)
+{
+    detail::invalidFormat("readWorkbookFile", std::string(kEncodingRefusal) + std::string(why) + ").");
+}
+
+} // namespace
+
 FileType readWorkbookFile(const std::string& path, Workbook& into, std::vector<LeftOut>* leftOut)
 {
     const std::string bytes = readAll(path);
@@ -225,16 +241,39 @@ FileType readWorkbookFile(const std::string& path, Workbook& into, std::vector<L
     if (detail::looksLikeCompoundFile(bytes))
         return detail::readXls(bytes, into, leftOut);
     // Our own workbook saved again by a text editor stands behind a mark.
-    const std::string_view marked = detail::pastByteOrderMarks(bytes).rest;
-    if (detail::looksNative(marked))
-        return detail::readNative(marked, into);
+    const detail::MarkedText marked = detail::pastByteOrderMarks(bytes);
+    if (detail::looksNative(marked.rest))
+        return detail::readNative(marked.rest, into);
+    // Re-encoded as UTF-16, it is known once decoded: its UTF-8, past the
+    // marks the decoding gives, is read as it is from bytes, and so is
+    // refused when cut short inside its signature line.
+    if (marked.width() == 2) {
+        const std::string text = detail::utf8Text(marked);
+        const std::string_view rest = detail::pastByteOrderMarks(text).rest;
+        if (detail::looksNative(rest) || detail::isCutNativeSignature(rest))
+            return detail::readNative(rest, into);
+    }
     if (looksLikeHtml(bytes))
-        detail::invalidFormat("readWorkbookFile", "an HTML page");
+        detail::invalidFormat("readWorkbookFile", kPageRefusal);
     if (detail::looksLikeText(bytes)) {
         detail::readText(bytes, into, leftOut);
         return FileType::Text;
     }
+    if (marked.units == detail::TextUnits::Unreadable)
+        refuseEncoding(marked.unreadable);
     detail::invalidFormat("readWorkbookFile", "not a workbook");
+}
+
+std::string refusalReason(const platform::Error& error)
+{
+    const std::string prefix = platform::StandardDescription(kInvalidFileFormat) + ": ";
+    const std::string_view description = error.description();
+    if (error.number() != kInvalidFileFormat || !description.starts_with(prefix))
+        return {};
+    const std::string_view why = description.substr(prefix.size());
+    if (why == kPageRefusal || (why.starts_with(kEncodingRefusal) && why.ends_with(").")))
+        return std::string(why);
+    return {};
 }
 
 // Each writer's description of what its types keep, in the order of the

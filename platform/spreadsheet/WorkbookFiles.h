@@ -5,7 +5,9 @@
 // Reading finds the type from the content, never from the name, past any
 // byte-order marks (detail::pastByteOrderMarks):
 //   - a compound (OLE2) file holding a BIFF5 or BIFF8 workbook: .xls;
-//   - a file starting with the native header line: the native format;
+//   - a file starting with the native header line: the native format; so
+//     is UTF-16 text that starts with it once decoded (a native file a text
+//     editor saved again as UTF-16), read from its UTF-8;
 //   - text without control characters other than tab, CR and LF (UTF-8, or
 //     else read as Windows-1252; UTF-16 in either byte order), but not the
 //     first bytes of a compound file alone (a workbook cut short):
@@ -16,7 +18,9 @@
 //   - an HTML page or table (looksLikeHtml), anything else, and any of
 //     these that is damaged, truncated, encrypted or empty, raises error 321
 //     ("Invalid file format"), which the program reports as "Unable to
-//     load"; a missing file raises 53.
+//     load"; a page, and bytes that are neither 8-bit text nor UTF-16
+//     (UTF-32, say: detail::pastByteOrderMarks), say so in the error's
+//     description (refusalReason); a missing file raises 53.
 //
 // Writing goes to a temporary file in the target's folder that replaces the
 // target only once it is complete, so a failed write leaves the old file as
@@ -34,6 +38,10 @@
 #include "platform/spreadsheet/FileType.h"
 #include "platform/spreadsheet/LeftOut.h"
 
+namespace platform {
+class Error;
+}
+
 namespace spreadsheet {
 
 class Workbook;
@@ -50,6 +58,12 @@ FileType readWorkbookFile(const std::string& path, Workbook& into, std::vector<L
 // this program reads, so the reader refuses it (321) rather than take its
 // tags for text.
 [[nodiscard]] bool looksLikeHtml(std::string_view bytes) noexcept;
+// Why readWorkbookFile refused a file, as one sentence to show under
+// "Unable to load <path>": "The file is a web page." or "The file is in a
+// text encoding File, Open does not read (UTF-32)." (in brackets:
+// MarkedText::unreadable of FileFormats.h). Empty for any other error,
+// a damaged workbook or a missing file say.
+[[nodiscard]] std::string refusalReason(const platform::Error& error);
 void writeWorkbookFile(const std::string& path, const Workbook& book, FileType type);
 
 // What a file of one type keeps of a workbook. Each writer describes its

@@ -400,8 +400,8 @@ bool SSMDIOpenFile(shell::WorkbookHost& host, std::string& path)
         // The program's own workbook format is plain text too: it goes to the
         // workbook reader by its header line, and so does a file of ours cut
         // short inside that line, which the reader refuses. So do text with
-        // NUL bytes (UTF-16, which that reader reads, or damaged) and pages,
-        // which it refuses.
+        // NUL bytes (UTF-16, which that reader reads, our own workbook among
+        // it, or damaged) and pages, which it refuses.
         const spreadsheet::detail::MarkedText text = spreadsheet::detail::pastByteOrderMarks(bytes);
         const bool native = spreadsheet::detail::looksNative(text.rest) ||
                             spreadsheet::detail::isCutNativeSignature(text.rest);
@@ -412,7 +412,10 @@ bool SSMDIOpenFile(shell::WorkbookHost& host, std::string& path)
             loadWorkbookFile(host, path, leftOut);
         }
     } catch (...) {
-        message("Unable to load " + path);
+        // A refusal that says why (a page, an encoding not read) says it on
+        // a line of its own.
+        const std::string reason = spreadsheet::refusalReason(platform::currentAsError());
+        message("Unable to load " + path + (reason.empty() ? "" : "\r\n" + reason));
         return false;
     }
     // The file is open; what did not fit is said once, after it shows.

@@ -367,7 +367,8 @@ TEST_F(WorkbookWindow, ClusteringAsksAboutTheOldTreeAndShowsTheTreeView)
 // byte), an HTML page we wrote (plain ASCII or not) or one that opens with a
 // byte-order mark (UTF-16's written out as characters too), an XML
 // declaration or comments, or with a tag other than <html>, or in UTF-16
-// without its mark, is refused in words and leaves no window.
+// without its mark, is refused in words and leaves no window; a page and
+// bytes that are no text we read say so on a second line.
 TEST_F(WorkbookWindow, UnloadableFileShowsItsMessageAndLeavesNoWindow)
 {
     spreadsheet::Workbook page;
@@ -377,10 +378,12 @@ TEST_F(WorkbookWindow, UnloadableFileShowsItsMessageAndLeavesNoWindow)
         spreadsheet::FileType pageType;  // None: the damaged .xls
         const char* head = nullptr;      // what a page from elsewhere opens with
         std::string whole = {};          // a whole page from elsewhere
+        std::string reason = "The file is a web page.";
     };
+    const std::string encoding = "The file is in a text encoding File, Open does not read ";
     const std::string bare = "<head><title>Data</title></head>\r\n<body><table><tr><td>1</td></tr></table></body>\r\n";
     const Row rows[] = {
-        {"broken.xls", spreadsheet::FileType::None},
+        {"broken.xls", spreadsheet::FileType::None, nullptr, {}, ""},
         {"page.htm", spreadsheet::FileType::Html},
         {"table.htm", spreadsheet::FileType::HtmlDataOnly},
         {"xhtml.htm", spreadsheet::FileType::None,
@@ -398,17 +401,20 @@ TEST_F(WorkbookWindow, UnloadableFileShowsItsMessageAndLeavesNoWindow)
         {"utf16be.htm", spreadsheet::FileType::None, nullptr, inUtf16(bare, true)},
         {"marked.htm", spreadsheet::FileType::None, "\xC3\xBF\xC3\xBE"},  // "ÿþ": a UTF-16 mark as characters
         {"markedbe.htm", spreadsheet::FileType::None, "\xC3\xBE\xC3\xBF"},
-        {"cut.xls", spreadsheet::FileType::None, nullptr, "\xD0"},  // the first byte of a compound file
-        {"cut2.xls", spreadsheet::FileType::None, nullptr, "\xD0\xCF"},
+        {"cut.xls", spreadsheet::FileType::None, nullptr, "\xD0", ""},  // the first byte of a compound file
+        {"cut2.xls", spreadsheet::FileType::None, nullptr, "\xD0\xCF", ""},
         {"bommarked.htm", spreadsheet::FileType::None, "\xEF\xBB\xBF\xFF\xFE"},  // a UTF-8 mark, then UTF-16's
         {"bomchars.htm", spreadsheet::FileType::None, "\xEF\xBB\xBF\xC3\xBF\xC3\xBE"},
-        {"rawmark.txt", spreadsheet::FileType::None, nullptr, "\xFF\xFEgene\t1\r\n"},
-        {"rawmarkbe.txt", spreadsheet::FileType::None, nullptr, "\xFE\xFFgene\t1\r\n"},
-        {"cut9.vts", spreadsheet::FileType::None, nullptr, "TESSARAY "},  // our signature line cut short
-        {"cut17.vts", spreadsheet::FileType::None, nullptr, "TESSARAY WORKBOOK"},
+        {"rawmark.txt", spreadsheet::FileType::None, nullptr, "\xFF\xFEgene\t1\r\n",
+         encoding + "(8-bit text behind a UTF-16 mark)."},
+        {"rawmarkbe.txt", spreadsheet::FileType::None, nullptr, "\xFE\xFFgene\t1\r\n",
+         encoding + "(8-bit text behind a UTF-16 mark)."},
+        {"cut9.vts", spreadsheet::FileType::None, nullptr, "TESSARAY ", ""},  // our signature line cut short
+        {"cut17.vts", spreadsheet::FileType::None, nullptr, "TESSARAY WORKBOOK", ""},
         {"markchars.htm", spreadsheet::FileType::None, "\xC3\xAF\xC2\xBB\xC2\xBF"},  // "ï»¿"
         {"twomarks.htm", spreadsheet::FileType::None, "\xEF\xBB\xBF\xEF\xBB\xBF"},
-        {"nuls.txt", spreadsheet::FileType::None, nullptr, std::string("1\0\t\0\0" "2\r\n", 8)},
+        {"nuls.txt", spreadsheet::FileType::None, nullptr, std::string("1\0\t\0\0" "2\r\n", 8),
+         encoding + "(NUL bytes that make no UTF-16 text)."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -428,7 +434,7 @@ TEST_F(WorkbookWindow, UnloadableFileShowsItsMessageAndLeavesNoWindow)
         open(p);
         EXPECT_TRUE(reported.empty()) << (reported.empty() ? "" : reported[0]);
         ASSERT_FALSE(boxes.calls().empty());
-        EXPECT_EQ(boxes.last().text, "Unable to load " + p);
+        EXPECT_EQ(boxes.last().text, "Unable to load " + p + (row.reason.empty() ? "" : "\r\n" + row.reason));
         EXPECT_EQ(frame->Documents().size(), 1U);
         EXPECT_EQ(frame->ActiveChild(), first);
         EXPECT_EQ(first->workbook().lastUsedRow(1), 0);

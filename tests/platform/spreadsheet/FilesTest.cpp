@@ -66,6 +66,19 @@ void expectSampleValues(const Workbook& wb, const std::string& what)
     EXPECT_EQ(wb.cellValue(2, 1, 1), Value("a\"quoted\" <tag> & more")) << what;
 }
 
+// A UTF-8 text in UTF-16, in either byte order, with or without its mark.
+std::string utf16(std::string_view text, bool bigEndian, bool mark)
+{
+    std::string out = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (const char16_t u : spreadsheet::detail::utf8ToUtf16(text)) {
+        const char high = static_cast<char>(u >> 8);
+        const char low = static_cast<char>(u & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+
 TEST(WorkbookFiles, WorkbookFormatsRoundTripValuesAndSheetNames)
 {
     testsupport::TempDir dir;
@@ -73,6 +86,7 @@ TEST(WorkbookFiles, WorkbookFormatsRoundTripValuesAndSheetNames)
         const char* name;
         FileType type;
         std::string marks = {};  // what a text editor put before the saved file
+        std::optional<bool> utf16BigEndian = {};  // saved again by it as UTF-16, with the mark
     };
     const Row rows[] = {
         {"book.xls", FileType::Excel97},
@@ -81,13 +95,15 @@ TEST(WorkbookFiles, WorkbookFormatsRoundTripValuesAndSheetNames)
         {"book6.vts", FileType::Native6},
         {"marked.vts", FileType::Native, "\xEF\xBB\xBF"},
         {"marks.vts", FileType::Native, "\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBF\xFF\xFE"},  // "ï»¿" between
+        {"utf16le.vts", FileType::Native, "", false},
+        {"utf16be.vts", FileType::Native6, "\xEF\xBB\xBF", true},  // its UTF-8 mark a second UTF-16 one
     };
     for (const Row& row : rows) {
         Workbook wb = sampleBook();
         const std::string path = dir.file(row.name).string();
         wb.Write(path, static_cast<std::int32_t>(row.type));
-        if (!row.marks.empty())
-            testsupport::writeFile(path, row.marks + testsupport::readFile(path));
+        const std::string saved = row.marks + testsupport::readFile(path);
+        testsupport::writeFile(path, row.utf16BigEndian ? utf16(saved, *row.utf16BigEndian, true) : saved);
         EXPECT_FALSE(wb.isChanged()) << row.name;
         Workbook back;
         EXPECT_EQ(back.Read(path), static_cast<std::int32_t>(row.type)) << row.name;
@@ -262,17 +278,6 @@ TEST(WorkbookFiles, HtmlHoldsEverySheetEscaped)
     EXPECT_EQ(d.find("<html"), std::string::npos);
 }
 
-// An ASCII text in UTF-16, in either byte order, with or without its mark.
-std::string utf16(std::string_view ascii, bool bigEndian, bool mark)
-{
-    std::string out = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
-    for (const char c : ascii) {
-        out += bigEndian ? '\0' : c;
-        out += bigEndian ? c : '\0';
-    }
-    return out;
-}
-
 // A page is known by its first tag, whatever stands before it and however
 // it is encoded; a text table whose first cell only looks like a tag is no page.
 TEST(WorkbookFiles, PagesAreKnownByTheirFirstTagAndTextTablesAreNot)
@@ -396,13 +401,21 @@ TEST(WorkbookFiles, MalformedAndTruncatedFilesAreRefusedAndChangeNothing)
     wrongCount.replace(wrongCount.rfind("end\t"), std::string::npos, "end\t1\n");
     std::string oleGarbage = xlsBytes.substr(0, 8) + std::string(600, '\x07');
 
+    // What the refusal says, for files of a kind the reader knows.
+    const std::string page = "The file is a web page.";
+    const auto encoding = [](const std::string& what) {
+        return "The file is in a text encoding File, Open does not read (" + what + ").";
+    };
+    const std::string odd = encoding("UTF-16 with an odd number of bytes");
+    const std::string nul = encoding("NUL bytes that make no UTF-16 text");
     struct Row {
         const char* name;
         std::string bytes;
+        std::string reason = {};
     };
     const Row rows[] = {
         {"empty", ""},
-        {"binary", std::string("\x01\x02\x03\x00\xFF", 5)},
+        {"binary", std::string("\x01\x02\x03\x00\xFF", 5), nul},
         {"xls truncated", xlsBytes.substr(0, xlsBytes.size() / 2)},
         {"xls95 truncated", xls95Bytes.substr(0, 1024)},
         {"xls header only", xlsBytes.substr(0, 512)},
@@ -412,20 +425,30 @@ TEST(WorkbookFiles, MalformedAndTruncatedFilesAreRefusedAndChangeNothing)
         {"native with a bad number", badNumber},
         {"native with a wrong count", wrongCount},
         {"native of a later version", "TESSARAY WORKBOOK\t9\n"},
+        {"native in UTF-16 truncated", utf16(vtsBytes.substr(0, vtsBytes.size() / 2), false, true)},
         {"text with a control character", "a\tb\r\n\x02\r\n"},
         {"first byte of a compound file", xlsBytes.substr(0, 1)},
         {"first two bytes of a compound file", xlsBytes.substr(0, 2)},
         {"first seven bytes of a compound file", xlsBytes.substr(0, 7)},
         {"our signature cut short behind a mark", "\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBFTESSARAY WORK"},
-        {"a UTF-16 mark before 8-bit text", "\xEF\xBB\xBF\xFF\xFEgene\t1\r\n"},
-        {"UTF-16 cut inside a unit", utf16("1\t2\r\n", false, false) + "3"},
-        {"NUL bytes on both sides", std::string("1\0\t\0\0" "2\r\n", 8)},
-        {"UTF-32", std::string("\xFF\xFE\0\0" "1\0\0\0", 8)},
+        {"our signature cut short in UTF-16", utf16("TESSARAY WORK", true, false)},
+        {"a page behind marks", "\xEF\xBB\xBF\xFF\xFE<html><body>1</body></html>", page},
+        {"a UTF-16 mark before 8-bit text", "\xEF\xBB\xBF\xFF\xFEgene\t1\r\n",
+         encoding("8-bit text behind a UTF-16 mark")},
+        {"UTF-16 cut inside a unit", utf16("1\t2\r\n", false, false) + "3", odd},
+        {"UTF-16BE with its mark, cut", utf16("1\t2\r\n", true, true) + "3", odd},
+        {"NUL bytes on both sides", std::string("1\0\t\0\0" "2\r\n", 8), nul},
+        {"a file of NUL bytes", std::string(64, '\0'), nul},
+        {"UTF-32", std::string("\xFF\xFE\0\0" "1\0\0\0", 8), encoding("UTF-32")},
+        {"UTF-32BE", std::string("\0\0\xFE\xFF\0\0\0" "1", 8), encoding("UTF-32")},
     };
     for (const Row& row : rows) {
         Workbook wb;
         wb.setCellValue(1, 1, 1, Value("untouched"));
-        EXPECT_EQ(nativetest::readError(wb, row.bytes, "bad.bin"), spreadsheet::kInvalidFileFormat) << row.name;
+        std::string description;
+        const std::int32_t number = nativetest::readError(wb, row.bytes, "bad.bin", &description);
+        EXPECT_EQ(number, spreadsheet::kInvalidFileFormat) << row.name;
+        EXPECT_EQ(spreadsheet::refusalReason(platform::Error(number, "", description)), row.reason) << row.name;
         EXPECT_EQ(wb.cellValue(1, 1, 1), Value("untouched")) << row.name;
     }
     Workbook wb;
