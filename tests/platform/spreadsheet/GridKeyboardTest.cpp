@@ -405,10 +405,7 @@ TEST_F(GridKeyboardTest, ACellOfAMegabyteIsEditedWhole)
     for (int i = 0; megabyte.size() < (1u << 20); ++i)
         megabyte += "gene" + std::to_string(i) + ' ';
     megabyte += "end";
-    std::string tooLong;
-    for (int i = 0; i < 5000; ++i)
-        tooLong += "\u00e9";
-    tooLong += megabyte + megabyte;
+    const std::string tooLong = QString(5000, QChar(0xE9)).toStdString() + megabyte + megabyte;
     ASSERT_GT(tooLong.size(), SpreadsheetWidget::kMaxEditText);
     const QString tooLongStart = QString::fromStdString(tooLong).left(spreadsheet::grid::kShownChars);
     platform::ScriptedDialogs boxes;
@@ -420,10 +417,9 @@ TEST_F(GridKeyboardTest, ACellOfAMegabyteIsEditedWhole)
         clickCell(row, 2);
         keys();
     };
+    std::size_t told = 0;  // one box for each refusal
     const auto refused = [&] {
-        const bool said = !boxes.calls().empty() && boxes.last().text == SpreadsheetWidget::kTooLongToEdit;
-        boxes.clear();
-        return said;
+        return boxes.calls().size() == ++told && boxes.last().text == SpreadsheetWidget::kTooLongToEdit;
     };
     const struct {
         const char* name;
@@ -503,9 +499,9 @@ TEST_F(GridKeyboardTest, ACellOfAMegabyteIsEditedWhole)
     wb.setCellEntry(1, row, 3, tooLongStart.toStdString());
     clickCell(row + 1, 2);
     const QImage image = surface->grab().toImage();
-    const QRect longCell = widget->cellRect(row, 2);
-    EXPECT_EQ(image.copy(longCell), image.copy(widget->cellRect(row, 3)));
-    EXPECT_NE(image.copy(longCell), image.copy(widget->cellRect(row + 3, 2))) << "it is not empty";
+    const QImage shown = image.copy(widget->cellRect(row, 2));
+    EXPECT_EQ(shown, image.copy(widget->cellRect(row, 3)));
+    EXPECT_NE(shown, image.copy(widget->cellRect(row + 3, 2))) << "it is not empty";
     ++row;
 
     // Replace All with a replacement of 40,000 characters puts it all in a
