@@ -4,6 +4,8 @@
 // the drawing objects painted on it and the sheet printer (which prints the
 // grid at the scale of the sheet's sizes in points).
 
+#include <cstddef>
+
 #include "platform/spreadsheet/ObjectGeometry.h"
 #include "platform/spreadsheet/SheetFormat.h"
 
@@ -19,6 +21,12 @@ inline constexpr int kHeaderWidth = 44;
 inline constexpr double kFontPoints = 9.0;
 // The space between a cell's edge and its text, in pixels.
 inline constexpr int kTextPad = 3;
+// The most characters of a cell's text the grid lays out: some twenty lines
+// of the widest column in the normal font, so that only a wrapped text in a
+// very tall row could show more. A longer text shows its start; laid out
+// whole, a text file's line of 100 million characters would take many
+// seconds and, too long for Qt's text layout, draw nothing.
+inline constexpr std::size_t kShownChars = 8192;
 // Column widths are kept in characters and row heights in points.
 inline constexpr double kPixelsPerChar = kColWidth / SheetFormat::kDefaultColWidth;
 inline constexpr double kPixelsPerPoint = kRowHeight / SheetFormat::kDefaultRowHeight;

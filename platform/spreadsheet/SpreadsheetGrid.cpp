@@ -378,14 +378,17 @@ void SpreadsheetGrid::paintEvent(QPaintEvent* /*event*/)
             };
             p.setPen(QColor::fromRgb(f.fontColor));
             const QRect textArea = cell.adjusted(grid::kTextPad, 1, -grid::kTextPad, -1);
-            const std::string text = v.isNumber() ? shownNumberText(v.number(), f.numberFormat, textArea.width(), fontWidth)
-                                                  : v.displayText();
+            // A text is painted from its own characters, as much as can show.
+            const std::string shown = v.isText()     ? std::string()
+                                      : v.isNumber() ? shownNumberText(v.number(), f.numberFormat, textArea.width(), fontWidth)
+                                                     : v.displayText();
+            const std::string_view text = v.isText() ? textStart(v.text(), grid::kShownChars) : shown;
             int flags = static_cast<int>(align);
             if (f.wrap && !v.isNumber())
                 flags |= Qt::TextWordWrap;
             p.save();
             p.setClipRect(cell);
-            p.drawText(textArea, flags, QString::fromStdString(text));
+            p.drawText(textArea, flags, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
             p.restore();
         }
     }
@@ -637,10 +640,8 @@ void SpreadsheetGrid::onMouseDoubleClick(QMouseEvent* event)
     if (m_objects->mouseDoubleClick(event))
         return;
     const QPoint pos = event->position().toPoint();
-    if (rowAt(pos.y()) > 0 && colAt(pos.x()) > 0) {
-        const Workbook& wb = book();
-        startEdit(QString::fromStdString(wb.cellEntryText(wb.Sheet(), wb.activeRow(), wb.activeCol())));
-    }
+    if (rowAt(pos.y()) > 0 && colAt(pos.x()) > 0)
+        editActiveCell();
 }
 
 CellPos SpreadsheetGrid::selectionEnd() const
@@ -818,7 +819,7 @@ void SpreadsheetGrid::onKeyPress(QKeyEvent* event)
         }
         break;
     case Qt::Key_F2:
-        startEdit(QString::fromStdString(wb.cellEntryText(wb.Sheet(), wb.activeRow(), wb.activeCol())));
+        editActiveCell();
         return;
     case Qt::Key_Delete:
         try {
@@ -868,6 +869,18 @@ void SpreadsheetGrid::scrollContentsBy(int /*dx*/, int /*dy*/)
     viewport()->update();
 }
 
+void SpreadsheetGrid::editActiveCell()
+{
+    const Workbook& wb = book();
+    const Workbook::EntryStart entry =
+        wb.cellEntryStart(wb.Sheet(), wb.activeRow(), wb.activeCol(), SpreadsheetWidget::kMaxEditText);
+    if (!entry.isWhole) {
+        m_owner->tellTooLongToEdit();
+        return;
+    }
+    startEdit(QString::fromStdString(entry.text));
+}
+
 void SpreadsheetGrid::startEdit(const QString& text)
 {
     if (m_editor)
@@ -894,12 +907,12 @@ void SpreadsheetGrid::startEdit(const QString& text)
     m_editor->installEventFilter(this);
     connect(m_editor, &QLineEdit::textEdited, m_owner, [this](const QString& t) {
         if (m_owner->m_formulaEdit)
-            m_owner->m_formulaEdit->setText(t);
+            m_owner->showInFormulaBar(t, true);
     });
     m_editor->show();
     m_editor->setFocus();
     if (m_owner->m_formulaEdit)
-        m_owner->m_formulaEdit->setText(text);
+        m_owner->showInFormulaBar(text, true);
 }
 
 void SpreadsheetGrid::commitEdit()

@@ -54,6 +54,9 @@ public:
     }
 
     void startEdit(const QString& text);
+    // F2 and a double-click: edits the active cell's entry, or says that it
+    // is too long to edit (SpreadsheetWidget::kMaxEditText) and opens nothing.
+    void editActiveCell();
     void commitEdit();
     void cancelEdit();
     [[nodiscard]] bool isEditing() const noexcept { return m_editor != nullptr; }

@@ -15,6 +15,7 @@
 #include "platform/errors/Error.h"
 #include "platform/errors/Guard.h"
 #include "platform/spreadsheet/CellClipboard.h"
+#include "platform/spreadsheet/GridMetrics.h"
 #include "platform/spreadsheet/SheetDialogs.h"
 #include "platform/spreadsheet/SpreadsheetGrid.h"
 #include "platform/spreadsheet/WorkbookOptionsDialog.h"
@@ -250,12 +251,38 @@ void SpreadsheetWidget::refreshFormulaBar()
     const std::int32_t row = m_book.activeRow();
     const std::int32_t col = m_book.activeCol();
     m_nameBox->setText(QString::fromStdString(cellRefText(row, col)));
-    if (!m_grid || !m_grid->isEditing())
-        m_formulaEdit->setText(QString::fromStdString(m_book.cellEntryText(m_book.Sheet(), row, col)));
+    if (m_grid && m_grid->isEditing())
+        return;
+    Workbook::EntryStart entry = m_book.cellEntryStart(m_book.Sheet(), row, col, kMaxEditText);
+    if (!entry.isWhole)
+        entry.text.resize(textStart(entry.text, grid::kShownChars).size());
+    showInFormulaBar(QString::fromStdString(entry.text), entry.isWhole);
+}
+
+void SpreadsheetWidget::showInFormulaBar(const QString& text, bool isWhole)
+{
+    m_formulaEdit->setReadOnly(!isWhole);
+    m_formulaEdit->setToolTip(isWhole ? QString()
+                                      : QString::fromUtf8(kTooLongToEdit.data(),
+                                                          static_cast<qsizetype>(kTooLongToEdit.size())));
+    m_formulaEdit->setText(text);
+    if (!isWhole)
+        m_formulaEdit->setCursorPosition(0);  // its start in view
+}
+
+void SpreadsheetWidget::tellTooLongToEdit()
+{
+    (void)platform::dialogs().MsgBox(kTooLongToEdit, platform::mb::Exclamation | platform::mb::OkOnly, kEditTitle);
 }
 
 void SpreadsheetWidget::commitFormulaBar()
 {
+    // The bar holds only the start of a longer entry: nothing of it is written back.
+    if (m_formulaEdit->isReadOnly()) {
+        tellTooLongToEdit();
+        m_grid->setFocus();
+        return;
+    }
     // Read first: dropping an open in-cell edit puts the cell's entry back in the bar.
     const std::string text = m_formulaEdit->text().toStdString();
     m_grid->cancelEdit();

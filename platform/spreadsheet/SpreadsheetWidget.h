@@ -12,6 +12,7 @@
 // The widget owns its workbook and listens to it (Workbook's change
 // callback is the widget's: do not replace it).
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -78,6 +79,21 @@ public:
     // clipboard keys and the fill handle show it once per refused change.
     static constexpr const char* kProtectedTitle = spreadsheet::kProtectedTitle;
     static constexpr const char* kFormulaTitle = "Formula";
+    // The longest cell entry the formula bar and the in-cell editor edit, in
+    // characters: Qt's line editor lays out all its text at every change,
+    // about a second for a million characters, and a text file's line of 100
+    // million would take it half a minute and then show nothing. A longer
+    // entry shows its start in the bar (grid::kShownChars characters), read
+    // only, with kTooLongToEdit as its tool tip; Return in the bar and F2 or
+    // a double-click on the cell are refused in those words (titled
+    // kEditTitle), the cell left whole. Typing into the cell replaces its
+    // entry as it does any other.
+    static constexpr std::size_t kMaxEditText = 2000000;
+    static constexpr std::string_view kTooLongToEdit =
+        "This text is longer than the 2,000,000 characters the formula bar and the cell can edit; they show its "
+        "start. Typing into the cell replaces it.";
+    static_assert(kMaxEditText == 2000000, "kTooLongToEdit names the limit");
+    static constexpr const char* kEditTitle = "Edit";
     static constexpr std::string_view kCutOneBlock =
         "Cut works on one block of cells at a time: select a single range and cut again.";
 
@@ -138,7 +154,12 @@ private:
     void modelChanged();
     void refreshTabs();
     void refreshFormulaBar();
+    // Puts a cell's entry in the formula bar: editable when it is the whole
+    // entry, else read only, with kTooLongToEdit as the bar's tool tip.
+    void showInFormulaBar(const QString& text, bool isWhole);
     void commitFormulaBar();
+    // Says in a message box that the active cell's entry is too long to edit (kTooLongToEdit).
+    void tellTooLongToEdit();
     // A change the workbook refused: a protected sheet's locked cells say so
     // in a message box (titled kProtectedTitle), and so do a formula too
     // large to enter (titled kFormulaTitle) and the clipboard's words on a

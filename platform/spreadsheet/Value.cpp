@@ -77,6 +77,20 @@ struct Value::SharedText {
     mutable std::atomic<std::size_t> count{kNotCounted};
 };
 
+std::string_view textStart(std::string_view text, std::size_t count) noexcept
+{
+    // No character takes less than a byte.
+    if (text.size() <= count)
+        return text;
+    std::size_t i = 0;
+    for (std::size_t n = 0; n < count && i < text.size(); ++n) {
+        char32_t cp = 0;
+        const std::size_t length = platform::rt::utf8SequenceAt(text, i, cp);
+        i += length == 0 ? 1 : length;
+    }
+    return text.substr(0, i);
+}
+
 Value::Value(std::string text)
 {
     if (text.size() > kShareFrom)
@@ -215,6 +229,14 @@ Value parseEntry(std::string_view text)
     if (parseErrorText(text, e))
         return Value::error(e);
     return Value(std::string(text));
+}
+
+bool entryIsText(std::string_view text) noexcept
+{
+    double d = 0;
+    CellError e{};
+    return !text.empty() && !parseNumber(text, d) && !equalsNoCase(text, "TRUE") && !equalsNoCase(text, "FALSE") &&
+           !parseErrorText(text, e);
 }
 
 ValueTable::ValueTable(std::int32_t rows, std::int32_t cols, std::int32_t firstRow, std::int32_t firstCol)

@@ -48,6 +48,10 @@ inline constexpr std::size_t kMaxFormulaText = 32767;
 // starts no whole sequence is one), up to `cap`: past it the count stops
 // at cap + 1.
 [[nodiscard]] std::size_t characterCount(std::string_view text, std::size_t cap) noexcept;
+// The start of a UTF-8 text: its first `count` characters, counted as
+// characterCount counts them, or the whole text when it has no more. The
+// cut never falls inside a character's bytes, and nothing past it is read.
+[[nodiscard]] std::string_view textStart(std::string_view text, std::size_t count) noexcept;
 // Whether the text holds more than kMaxFormulaText characters.
 [[nodiscard]] inline bool isTextTooLong(std::string_view text) noexcept
 {
@@ -119,6 +123,9 @@ private:
 // FALSE (any case) a logical, "#N/A" an error, anything else text. A leading
 // "=" (a formula) is not handled here; see Workbook::setCellEntry.
 [[nodiscard]] Value parseEntry(std::string_view text);
+// Whether parseEntry reads the text as that text (not empty, a number, a
+// logical or an error value), without copying it.
+[[nodiscard]] bool entryIsText(std::string_view text) noexcept;
 
 // A two-dimensional table of values, rows first, indexed from the lower
 // bounds the caller chose (the 0-based tables of most callers, the tables from

@@ -394,26 +394,40 @@ std::string Workbook::cellFormula(std::int32_t sheet, std::int32_t row, std::int
 
 std::string Workbook::cellEntryText(std::int32_t sheet, std::int32_t row, std::int32_t col) const
 {
+    return cellEntryStart(sheet, row, col, std::string::npos).text;
+}
+
+Workbook::EntryStart Workbook::cellEntryStart(std::int32_t sheet, std::int32_t row, std::int32_t col,
+                                              std::size_t count) const
+{
     checkCell(row, col, "cellEntryText");
     const detail::Cell* c = sheetData(sheet).find(row, col);
     if (!c)
         return {};
+    const auto startOf = [count](std::string_view lead, std::string_view text) {
+        const std::string_view start = textStart(text, count - std::min(count, lead.size()));
+        std::string out;
+        out.reserve(lead.size() + start.size());
+        out.append(lead).append(start);
+        return EntryStart{std::move(out), start.size() == text.size()};
+    };
     if (c->isFormula())
-        return "=" + c->formula();
+        return startOf("=", c->formula());
     const Value v = c->value();
     if (v.isNumber())
-        return numberToRoundTripText(v.number());
+        return {numberToRoundTripText(v.number()), true};
+    if (!v.isText())
+        return {v.displayText(), true};
     // A text that typed back would give something else (a number, a
     // formula, TRUE, an error value) is shown after the apostrophe that
     // makes it a text; a cell formatted as Text takes any text as typed.
-    if (v.isText() && !v.text().empty() && !isTextFormat(sheetFormat(sheet).format(row, col).numberFormat)) {
-        const std::string& text = v.text();
-        const bool typedBack = text.front() != '\'' && !(text.size() > 1 && text.front() == '=') &&
-                               parseEntry(text) == v;
+    const std::string& text = v.text();
+    if (!text.empty() && !isTextFormat(sheetFormat(sheet).format(row, col).numberFormat)) {
+        const bool typedBack = text.front() != '\'' && !(text.size() > 1 && text.front() == '=') && entryIsText(text);
         if (!typedBack)
-            return "'" + text;
+            return startOf("'", text);
     }
-    return v.displayText();
+    return startOf({}, text);
 }
 
 void Workbook::setCellValue(std::int32_t sheet, std::int32_t row, std::int32_t col, const Value& value)

@@ -145,6 +145,16 @@ public:
     // "TRUE", "'a") after an apostrophe, so that typing the shown text
     // gives the same cell.
     [[nodiscard]] std::string cellEntryText(std::int32_t sheet, std::int32_t row, std::int32_t col) const;
+    // The start of cellEntryText: its first `count` characters (textStart),
+    // and whether that is all of it. Of a long text it copies no more than
+    // the start; telling whether the text needs its apostrophe reads it once
+    // when it starts like a number.
+    struct EntryStart {
+        std::string text;
+        bool isWhole = true;
+    };
+    [[nodiscard]] EntryStart cellEntryStart(std::int32_t sheet, std::int32_t row, std::int32_t col,
+                                            std::size_t count) const;
     void setCellValue(std::int32_t sheet, std::int32_t row, std::int32_t col, const Value& value);
     // Sets a formula (with or without a leading "=").
     void setCellFormula(std::int32_t sheet, std::int32_t row, std::int32_t col, std::string_view formula);

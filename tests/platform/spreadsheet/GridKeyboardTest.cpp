@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/spreadsheet/GridMetrics.h"
 #include "platform/spreadsheet/SpreadsheetWidget.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "tests/platform/spreadsheet/GridFixture.h"
@@ -394,31 +396,44 @@ TEST_F(GridKeyboardTest, EntriesTypedIntoTextCellsStayTheTextTyped)
 // A cell far longer than 32,767 characters (a text file's, a long paste) is
 // edited whole: F2 and Return keep it, what is typed goes to its end, in
 // the cell and in the formula bar, and a long paste or replacement is not cut.
+// One too long to edit shows its start in the grid and, read only, in the
+// bar; Return there and F2 are refused in words and leave it whole, and
+// typing into its cell replaces it.
 TEST_F(GridKeyboardTest, ACellOfAMegabyteIsEditedWhole)
 {
     std::string megabyte;
     for (int i = 0; megabyte.size() < (1u << 20); ++i)
         megabyte += "gene" + std::to_string(i) + ' ';
     megabyte += "end";
+    const std::string tooLong = QString(5000, QChar(0xE9)).toStdString() + megabyte + megabyte;
+    ASSERT_GT(tooLong.size(), SpreadsheetWidget::kMaxEditText);
+    const QString tooLongStart = QString::fromStdString(tooLong).left(spreadsheet::grid::kShownChars);
+    platform::ScriptedDialogs boxes;
+    platform::ScopedDialogs scoped(boxes);
     auto& wb = widget->workbook();
     const auto cell = [&](int row) { return wb.cellValue(1, row, 2).displayText(); };
-    const auto editWith = [&](int row, const std::function<void()>& keys) {
-        wb.setCellEntry(1, row, 2, megabyte);
+    const auto editWith = [&](int row, const std::string& before, const std::function<void()>& keys) {
+        wb.setCellEntry(1, row, 2, before);
         clickCell(row, 2);
         keys();
     };
+    std::size_t told = 0;  // one box for each refusal
+    const auto refused = [&] {
+        return boxes.calls().size() == ++told && boxes.last().text == SpreadsheetWidget::kTooLongToEdit;
+    };
     const struct {
         const char* name;
+        const std::string& before;
         std::function<void()> keys;
         std::string after;
     } rows[] = {
-        {"F2 and Return",
+        {"F2 and Return", megabyte,
          [&] {
              key(Qt::Key_F2);
              key(Qt::Key_Return);
          },
          megabyte},
-        {"F2, typing at the end, Tab",
+        {"F2, typing at the end, Tab", megabyte,
          [&] {
              key(Qt::Key_F2);
              key(Qt::Key_End);
@@ -426,7 +441,7 @@ TEST_F(GridKeyboardTest, ACellOfAMegabyteIsEditedWhole)
              key(Qt::Key_Tab);
          },
          megabyte + "_x+"},
-        {"the formula bar, typing at the end, Return",
+        {"the formula bar, typing at the end, Return", megabyte,
          [&] {
              QTest::mouseClick(formulaBar(), Qt::LeftButton);
              QTest::keyClick(formulaBar(), Qt::Key_End);
@@ -434,7 +449,7 @@ TEST_F(GridKeyboardTest, ACellOfAMegabyteIsEditedWhole)
              key(Qt::Key_Return);
          },
          megabyte + "Q"},
-        {"a paste into an in-cell edit",
+        {"a paste into an in-cell edit", megabyte,
          [&] {
              QApplication::clipboard()->setText(QString::fromStdString(megabyte));
              key(Qt::Key_F2);
@@ -443,11 +458,35 @@ TEST_F(GridKeyboardTest, ACellOfAMegabyteIsEditedWhole)
              key(Qt::Key_Return);
          },
          megabyte + megabyte},
+        {"too long to edit: the formula bar's start, typing at its end, Return", tooLong,
+         [&] {
+             EXPECT_TRUE(formulaBar()->isReadOnly());
+             EXPECT_EQ(formulaBar()->text(), tooLongStart);
+             QTest::mouseClick(formulaBar(), Qt::LeftButton);
+             QTest::keyClick(formulaBar(), Qt::Key_End);
+             type("Q");
+             key(Qt::Key_Return);
+             EXPECT_TRUE(refused());
+         },
+         tooLong},
+        {"too long to edit: F2", tooLong,
+         [&] {
+             key(Qt::Key_F2);
+             EXPECT_TRUE(refused());
+         },
+         tooLong},
+        {"too long to edit: typing replaces it", tooLong,
+         [&] {
+             type("x");
+             EXPECT_FALSE(formulaBar()->isReadOnly());
+             key(Qt::Key_Return);
+         },
+         "x"},
     };
     int row = 2;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        editWith(row, r.keys);
+        editWith(row, r.before, r.keys);
         EXPECT_FALSE(widget->isEditing());
         const std::string now = cell(row);
         EXPECT_EQ(now.size(), r.after.size());
@@ -455,10 +494,18 @@ TEST_F(GridKeyboardTest, ACellOfAMegabyteIsEditedWhole)
         ++row;
     }
 
+    // The grid paints a text too long to edit as it paints its start.
+    wb.setCellEntry(1, row, 2, tooLong);
+    wb.setCellEntry(1, row, 3, tooLongStart.toStdString());
+    clickCell(row + 1, 2);
+    const QImage image = surface->grab().toImage();
+    const QImage shown = image.copy(widget->cellRect(row, 2));
+    EXPECT_EQ(shown, image.copy(widget->cellRect(row, 3)));
+    EXPECT_NE(shown, image.copy(widget->cellRect(row + 3, 2))) << "it is not empty";
+    ++row;
+
     // Replace All with a replacement of 40,000 characters puts it all in a
     // formula, and is refused in words for a text (past 32,767 characters).
-    platform::ScriptedDialogs boxes;
-    platform::ScopedDialogs scoped(boxes);
     wb.setCellEntry(1, row, 2, "probe");
     QDialog* replace = widget->ReplaceDlg();
     ASSERT_NE(replace, nullptr);
