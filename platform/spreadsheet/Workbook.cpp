@@ -1192,6 +1192,8 @@ std::int32_t Workbook::Read(const std::string& path, std::vector<LeftOut>& leftO
     m_sheets = std::move(fresh.m_sheets);
     m_names = std::move(fresh.m_names);
     m_active = fresh.m_active;
+    if (m_cut)
+        m_cut->sheet = nullptr;  // the sheets a block was cut from are gone: it is no longer there to move
     // Only our own files hold the options; other files leave them as they are.
     if (type == FileType::Native || type == FileType::Native6)
         m_options = fresh.m_options;
