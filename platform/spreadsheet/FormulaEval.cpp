@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "platform/runtime/AsciiCase.h"
-#include "platform/runtime/Utf8.h"
 #include "platform/spreadsheet/SheetData.h"
 #include "platform/spreadsheet/TextOrder.h"
 
@@ -400,19 +399,6 @@ Fault pick(const Fault& left, const Fault& right) noexcept
 {
     const auto rank = [](const Fault& f) { return f.tier == 0 ? 9 : f.tier == 4 ? 2 : f.tier; };
     return rank(right) < rank(left) ? right : left;
-}
-
-// The first `count` characters of the UTF-8 text, all of it when it has
-// fewer; counted as characterCount counts them.
-std::string_view leadingCharacters(std::string_view text, std::size_t count)
-{
-    std::size_t i = 0;
-    for (std::size_t k = 0; k < count && i < text.size(); ++k) {
-        char32_t cp = 0;
-        const std::size_t length = platform::rt::utf8SequenceAt(text, i, cp);
-        i += length == 0 ? 1 : length;
-    }
-    return text.substr(0, i);
 }
 
 // What a text as IF's condition reads as beside a number: TRUE or FALSE
@@ -877,7 +863,7 @@ private:
             }
             if (wanted > kMaxFormulaText)
                 return wrong;
-            return of(Value(std::string(leadingCharacters(s, wanted))));
+            return of(Value(std::string(textStart(s, wanted))));
         }
         case FormulaFunction::Concatenate: {
             // The first error value of the formula shows, else the last
