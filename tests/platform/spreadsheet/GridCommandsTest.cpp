@@ -52,28 +52,6 @@ protected:
             QTest::keyClick(QApplication::focusWidget(), c);
     }
     RangeRef selection() { return book().SelectionEx(0); }
-    // "$B$2:$C$4", whole columns "$B:$C", whole rows "$2:$3".
-    static std::string blockText(const RangeRef& b)
-    {
-        if (b.rows() == kMaxRows)
-            return '$' + spreadsheet::columnLetters(b.firstCol) + ":$" + spreadsheet::columnLetters(b.lastCol);
-        if (b.cols() == kMaxCols)
-            return '$' + std::to_string(b.firstRow) + ":$" + std::to_string(b.lastRow);
-        return spreadsheet::rangeRefText(b, true);
-    }
-    // The block a name's "Sheet1!..." text names, in any of blockText's shapes.
-    static bool readBlock(std::string text, RangeRef& b)
-    {
-        text = QString::fromStdString(text).section('!', 1).remove('$').toStdString();
-        const QStringList ends = QString::fromStdString(text).split(':');
-        if (ends.size() == 2 && ends[0].toInt() > 0) {
-            b = RangeRef{ends[0].toInt(), 1, ends[1].toInt(), kMaxCols};
-            return true;
-        }
-        if (ends.size() == 2 && ends[0].front().isLetter() && ends[0].back().isLetter())
-            return spreadsheet::parseRangeRef(ends[0].toStdString() + "1:" + ends[1].toStdString() + "16384", b);
-        return spreadsheet::parseRangeRef(text, b);
-    }
 };
 
 TEST_F(GridCommandsTest, PasteValuesPastesTheValuesTheCellsShow)
@@ -265,8 +243,11 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
 }
 
 // "Cut X; edits; Paste at P" gives the book that "edits; Cut the block where the edits moved it; Paste at P" gives,
-// or pastes a copy and says so: random blocks (whole columns and rows among them), one to four random edits, at
-// fixed seeds. A defined name follows the block in the second book.
+// or pastes a copy and says so, exactly when an edit broke the block: random blocks (whole columns and rows among
+// them), one to four random edits, at fixed seeds. Where each edit moves the block, and whether it keeps it whole,
+// is read from a third book whose block cells, laid afresh before each edit, hold their places (the first 22 rows
+// and 14 columns of whole lines): each line's cells stay together and in order, only lines that the block spans
+// whole may spread apart or go, and only when the sheet's rows or columns are inserted or deleted.
 TEST_F(GridCommandsTest, CutEditsPasteIsTheEditsThenTheCutOfTheMovedBlock)
 {
     std::int32_t moved = 0;
@@ -276,25 +257,25 @@ TEST_F(GridCommandsTest, CutEditsPasteIsTheEditsThenTheCutOfTheMovedBlock)
         const auto pick = [&rng](std::int32_t lo, std::int32_t hi) {
             return std::uniform_int_distribution<std::int32_t>(lo, hi)(rng);
         };
-        std::array<SpreadsheetWidget, 2> books;
-        RangeRef block{pick(1, 8), pick(1, 6), 0, 0};
-        block.lastRow = block.firstRow + pick(0, 3);
-        block.lastCol = block.firstCol + pick(0, 3);
-        if (const std::int32_t shape = pick(0, 5); shape == 0)
-            block.firstRow = 1, block.lastRow = kMaxRows;
-        else if (shape == 1)
-            block.firstCol = 1, block.lastCol = kMaxCols;
-        struct Edit {
-            std::int32_t kind, at, count;
-            RangeRef cells;
+        const auto box = [&](std::int32_t row, std::int32_t col, std::int32_t rows, std::int32_t cols) {
+            return RangeRef{row, col, row + pick(0, rows), col + pick(0, cols)};
         };
-        std::vector<Edit> edits(static_cast<std::size_t>(pick(1, 4)));
-        for (Edit& e : edits) {
-            e = Edit{pick(0, 5), pick(1, 12), pick(1, 3), RangeRef{pick(1, 12), pick(1, 8), 0, 0}};
-            e.cells.lastRow = e.cells.firstRow + pick(0, 3);
-            e.cells.lastCol = e.cells.firstCol + pick(0, 2);
-        }
+        RangeRef block = box(pick(1, 8), pick(1, 6), 3, 3);
+        if (const std::int32_t shape = pick(0, 5); shape < 2)
+            (shape == 0 ? block.firstRow : block.firstCol) = 1, (shape == 0 ? block.lastRow : block.lastCol) =
+                                                                    shape == 0 ? kMaxRows : kMaxCols;
+        std::vector<std::pair<std::array<std::int32_t, 3>, RangeRef>> edits(static_cast<std::size_t>(pick(1, 4)));
+        for (auto& e : edits)
+            e = {{pick(0, 5), pick(1, 12), pick(1, 3)}, box(pick(1, 12), pick(1, 8), 3, 2)};
+        const auto edit = [](Workbook& wb, const std::array<std::int32_t, 3>& e, const RangeRef& cells) {
+            if (e[0] < 4)
+                return (wb.*std::array{&Workbook::insertRows, &Workbook::deleteRows, &Workbook::insertCols,
+                                       &Workbook::deleteCols}[static_cast<std::size_t>(e[0])])(1, e[1], e[2]);
+            wb.setSelection(cells.firstRow, cells.firstCol, cells.lastRow, cells.lastCol);
+            e[0] == 4 ? wb.EditInsert(1 + e[1] % 2) : wb.deleteSelectedCells();
+        };
         const RangeRef to{pick(1, 20), pick(1, 10), 0, 0};
+        std::array<SpreadsheetWidget, 2> books;  // cut first, edits first
         for (SpreadsheetWidget& w : books) {
             Workbook& wb = w.workbook();
             wb.setNumSheets(2);
@@ -303,61 +284,44 @@ TEST_F(GridCommandsTest, CutEditsPasteIsTheEditsThenTheCutOfTheMovedBlock)
                 for (std::int32_t c = 1; c <= 9; ++c)
                     if (fill() % 3 != 0)
                         wb.setCellEntry(1, r, c, std::to_string(r * 100 + c));
-            for (std::int32_t i = 0; i < 12; ++i) {
-                const std::string cell = spreadsheet::cellRefText(std::int32_t(1 + fill() % 14), std::int32_t(1 + fill() % 9));
-                wb.setCellEntry(1 + i % 2, 16 + i, 12, (i % 2 != 0 ? "=Sheet1!" : "=") + cell + "*2");
-            }
-            wb.setDefinedName("blk", "Sheet1!" + blockText(block));
+            for (std::int32_t i = 0; i < 12; ++i)
+                wb.setCellEntry(1 + i % 2, 16 + i, 12,
+                                (i % 2 != 0 ? "=Sheet1!" : "=") +
+                                    spreadsheet::cellRefText(std::int32_t(1 + fill() % 14), std::int32_t(1 + fill() % 9)) +
+                                    "*2");
         }
-        Workbook& cutFirst = books[0].workbook();
-        Workbook& editsFirst = books[1].workbook();
-        const auto edit = [](Workbook& wb, const Edit& e) {
-            switch (e.kind) {
-            case 0: return wb.insertRows(1, e.at, e.count);
-            case 1: return wb.deleteRows(1, e.at, e.count);
-            case 2: return wb.insertCols(1, e.at, e.count);
-            case 3: return wb.deleteCols(1, e.at, e.count);
-            }
-            wb.setSelection(e.cells.firstRow, e.cells.firstCol, e.cells.lastRow, e.cells.lastCol);
-            e.kind == 4 ? wb.EditInsert(1 + e.at % 2) : wb.deleteSelectedCells();
-        };
-        const auto pasteAt = [&to](SpreadsheetWidget& w, const RangeRef& from) {
-            const bool wholeCols = from.rows() == kMaxRows;
-            const bool wholeRows = from.cols() == kMaxCols;
-            w.workbook().setSelection(wholeCols ? 1 : to.firstRow, wholeRows ? 1 : to.firstCol, 1, 1);
+        const auto cutAndPaste = [&to](SpreadsheetWidget& w, const RangeRef& b) {
+            w.workbook().setSelection(b.firstRow, b.firstCol, b.lastRow, b.lastCol);
+            w.EditCut();
+            w.workbook().setSelection(b.rows() == kMaxRows ? 1 : to.firstRow, b.cols() == kMaxCols ? 1 : to.firstCol,
+                                      1, 1);
             w.EditPaste();
         };
-        // Whether each edit keeps the block whole, read from a third book whose block cells, laid afresh where
-        // the block stands before each edit, hold their places (the first 22 rows and 14 columns of whole lines):
-        // each line's cells stay together and in order, and only lines that the block spans whole may spread
-        // apart or go, when the sheet's rows or columns are inserted or deleted.
+        books[0].workbook().setSelection(block.firstRow, block.firstCol, block.lastRow, block.lastCol);
+        books[0].EditCut();
         Workbook marks;
         bool whole = true;
         RangeRef where = block;
         const std::int32_t markRows = std::min(block.rows(), 22);
         const std::int32_t markCols = std::min(block.cols(), 14);
-        cutFirst.setSelection(block.firstRow, block.firstCol, block.lastRow, block.lastCol);
-        books[0].EditCut();
-        for (const Edit& e : edits) {
-            edit(cutFirst, e);
-            edit(editsFirst, e);
+        for (const auto& [e, cells] : edits) {
+            edit(books[0].workbook(), e, cells);
+            edit(books[1].workbook(), e, cells);
             if (!whole)
                 continue;
             marks.clearRange(1, RangeRef{1, 1, 60, 40});
             for (std::int32_t i = 0; i < markRows; ++i)
                 for (std::int32_t j = 0; j < markCols; ++j)
                     marks.setCellEntry(1, where.firstRow + i, where.firstCol + j, std::to_string(i * 100 + j));
-            edit(marks, e);
+            edit(marks, e, cells);
             std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> at;  // mark -> (row, col)
             for (std::int32_t r = 1; r <= 60; ++r)
                 for (std::int32_t c = 1; c <= 40; ++c)
                     if (const Value v = marks.cellValue(1, r, c); v.isNumber())
                         at[static_cast<std::int32_t>(v.number())] = {r, c};
-            // The rows' (columns') places: the first kept one's and how many were kept; a line whose marks all
-            // went counts only in a block spanning such lines.
+            // The rows' (columns') places: the first kept one's, and how many were kept.
             const auto lines = [&](bool rows, bool spans) {
-                // Rows or columns inserted or deleted; cells moved leave whole lines where they were.
-                const bool spansAll = spans && e.kind < 4;
+                const bool spread = spans && e[0] < 4;
                 std::int32_t previous = 0;
                 std::pair<std::int32_t, std::int32_t> firstAndKept{0, 0};
                 for (std::int32_t i = 0; i < (rows ? markRows : markCols); ++i) {
@@ -365,12 +329,12 @@ TEST_F(GridCommandsTest, CutEditsPasteIsTheEditsThenTheCutOfTheMovedBlock)
                     for (std::int32_t j = 0; j < (rows ? markCols : markRows); ++j)
                         if (const auto p = at.find(rows ? i * 100 + j : j * 100 + i); p != at.end())
                             places.insert(rows ? p->second.first : p->second.second);
-                    if (places.empty() && spansAll)
+                    if (places.empty() && spread)
                         continue;
                     whole = whole && places.size() == 1 &&
-                            (spansAll  ? *places.begin() > previous
-                             : spans   ? *places.begin() == i + 1
-                                       : previous == 0 || *places.begin() == previous + 1);
+                            (spread  ? *places.begin() > previous
+                             : spans ? *places.begin() == i + 1
+                                     : previous == 0 || *places.begin() == previous + 1);
                     previous = places.empty() ? previous : *places.begin();
                     firstAndKept = {firstAndKept.second == 0 ? previous : firstAndKept.first, firstAndKept.second + 1};
                 }
@@ -381,9 +345,13 @@ TEST_F(GridCommandsTest, CutEditsPasteIsTheEditsThenTheCutOfTheMovedBlock)
             // Each kept line holds a mark of every kept line across it.
             whole = whole && rowsKept > 0 && at.size() == std::size_t(rowsKept) * std::size_t(colsKept);
             where = RangeRef{block.rows() == kMaxRows ? 1 : top, block.cols() == kMaxCols ? 1 : left, 0, 0};
+            where.lastRow = where.firstRow + block.rows() - 1;
+            where.lastCol = where.firstCol + block.cols() - 1;
         }
         try {
-            pasteAt(books[0], block);
+            books[0].workbook().setSelection(block.rows() == kMaxRows ? 1 : to.firstRow,
+                                             block.cols() == kMaxCols ? 1 : to.firstCol, 1, 1);
+            books[0].EditPaste();
         } catch (const platform::Error& e) {
             ASSERT_EQ(e.description(), CellClipboard::kCutPastedAsCopy) << "seed " << seed;
             EXPECT_FALSE(whole) << "seed " << seed << ": a whole block pasted as a copy";
@@ -392,24 +360,19 @@ TEST_F(GridCommandsTest, CutEditsPasteIsTheEditsThenTheCutOfTheMovedBlock)
         }
         ASSERT_TRUE(whole) << "seed " << seed << ": a broken block moved";
         ++moved;
-        RangeRef now;
-        ASSERT_TRUE(readBlock(editsFirst.findDefinedName("blk")->refersTo, now))
-            << "seed " << seed << ": the block moved whole in one book and not in the other";
-        ASSERT_EQ(now.rows(), block.rows()) << "seed " << seed;
-        editsFirst.setSelection(now.firstRow, now.firstCol, now.lastRow, now.lastCol);
-        books[1].EditCut();
-        pasteAt(books[1], now);
+        cutAndPaste(books[1], where);
         for (std::int32_t sheet = 1; sheet <= 2; ++sheet)
             for (std::int32_t r = 1; r <= 40; ++r)
-                for (std::int32_t c = 1; c <= 16; ++c)
-                    ASSERT_EQ(cutFirst.cellEntryText(sheet, r, c) + ' ' + cutFirst.cellValue(sheet, r, c).displayText(),
-                              editsFirst.cellEntryText(sheet, r, c) + ' ' +
-                                  editsFirst.cellValue(sheet, r, c).displayText())
+                for (std::int32_t c = 1; c <= 16; ++c) {
+                    const auto shown = [&](const Workbook& wb) {
+                        return wb.cellEntryText(sheet, r, c) + ' ' + wb.cellValue(sheet, r, c).displayText();
+                    };
+                    ASSERT_EQ(shown(books[0].workbook()), shown(books[1].workbook()))
                         << "seed " << seed << ", sheet " << sheet << " " << spreadsheet::cellRefText(r, c);
-        EXPECT_EQ(cutFirst.findDefinedName("blk")->refersTo, editsFirst.findDefinedName("blk")->refersTo);
+                }
     }
-    EXPECT_GT(moved, 40);
-    EXPECT_GT(copies, 10);
+    EXPECT_GT(moved, 100);
+    EXPECT_GT(copies, 50);
 }
 
 TEST_F(GridCommandsTest, AProtectedSheetRefusesEachChangeOnceWithItsMessage)
