@@ -38,9 +38,6 @@ enum class TextUnits {
 struct MarkedText {
     std::string_view rest;
     TextUnits units = TextUnits::Bytes;
-    // What makes an Unreadable rest unreadable, in a few words for the
-    // refusal (see pastByteOrderMarks); empty for readable units.
-    std::string_view unreadable = {};
 
     [[nodiscard]] std::size_t width() const noexcept
     {
@@ -70,11 +67,8 @@ struct MarkedText {
 // line break), so that a mark before 8-bit text is no UTF-16; marks with
 // nothing after them are of the last mark's units. Without such a mark, a
 // rest with NUL bytes is UTF-16 when it has whole units, every NUL byte is
-// a high byte, and so is the first unit's; else it is unreadable. An
-// unreadable rest says why: "UTF-32", "UTF-16 with an odd number of bytes"
-// (NUL bytes as the high bytes of UTF-16, behind its mark or not, and a
-// last byte alone), "8-bit text behind a UTF-16 mark", or "NUL bytes that
-// make no UTF-16 text".
+// a high byte, and so is the first unit's; else it is unreadable. So is
+// UTF-16 of an odd number of bytes, behind its mark or not.
 [[nodiscard]] MarkedText pastByteOrderMarks(std::string_view bytes) noexcept;
 // The text of readable units as UTF-8: UTF-16 decoded (an unpaired
 // surrogate gives U+FFFD), bytes as they are when they are UTF-8, else

@@ -423,6 +423,12 @@ struct Operand {
     Value value;
     bool isArea = false;
     CellArea area;
+    // The value (#REF!) stands for a reference that is an error: #REF!
+    // written where a reference stood (as a deleted one is written), a cell
+    // past the sheet, a sheet the book lacks. IF passes it on as the branch
+    // it chose, and a name as its value; any operation on it makes an
+    // ordinary error value.
+    bool isLostReference = false;
 };
 
 class Evaluator {
@@ -502,6 +508,13 @@ private:
         return o;
     }
 
+    static Operand lostReference()
+    {
+        Operand o = of(Value::error(CellError::Ref));
+        o.isLostReference = true;
+        return o;
+    }
+
     // Counts the levels of recursion on the way to a node, as the parser
     // counts a formula's depth.
     class Deeper {
@@ -530,7 +543,7 @@ private:
         case FormulaNode::Kind::Logical:
             return of(Value::logical(n.number != 0));
         case FormulaNode::Kind::Error:
-            return of(Value::error(n.error));
+            return n.error == CellError::Ref ? lostReference() : of(Value::error(n.error));
         case FormulaNode::Kind::Missing:
             return of(Value());
         case FormulaNode::Kind::Ref: {
@@ -541,13 +554,13 @@ private:
             o.isArea = true;
             o.area = CellArea{sheetNamed(m_sheets, r.sheet, own), e.row1, e.col1, e.row2, e.col2};
             if (o.area.sheet < 0)
-                return of(Value::error(CellError::Ref));
+                return lostReference();
             return o;
         }
         case FormulaNode::Kind::Name: {
             const NameTable::Entry* e = m_names.find(f.texts[n.index]);
             if (e == nullptr && isCellPastSheet(f.texts[n.index]))
-                return of(Value::error(CellError::Ref));
+                return lostReference();
             if (e == nullptr || !e->formula)
                 return of(Value::error(CellError::Name));
             // The name's formula nests inside this one: together they may
@@ -586,6 +599,7 @@ private:
             computed.operand.value = kept->value;
             computed.operand.isArea = kept->area.has_value();
             computed.operand.area = kept->area.value_or(CellArea{});
+            computed.operand.isLostReference = kept->isLostReference;
         } else {
             const bool outer = std::exchange(m_readsOwnCell, false);
             {
@@ -597,7 +611,8 @@ private:
             m_readsOwnCell = outer || computed.readsOwnCell;
             if (m_cache != nullptr && !computed.readsOwnCell) {
                 const Operand& o = computed.operand;
-                m_cache->storeName(&e, {o.value, o.isArea ? std::optional<CellArea>(o.area) : std::nullopt});
+                m_cache->storeName(&e, {o.value, o.isArea ? std::optional<CellArea>(o.area) : std::nullopt,
+                                        o.isLostReference});
             }
         }
         return m_named.emplace(&e, std::move(computed)).first->second.operand;
@@ -890,20 +905,19 @@ private:
         case FormulaFunction::CountA: {
             // An argument left out counts as a value (COUNTA(1,) is 2). A
             // reference that is an error (#REF! where a deleted cell was, a
-            // cell past the sheet, a sheet the book lacks) is that error,
-            // as in LibreOffice; an error value computed or read from a
-            // cell counts as a value.
+            // cell past the sheet, a sheet the book lacks), given directly,
+            // through IF or through a name, is that error, as in
+            // LibreOffice; an error value computed or read from a cell
+            // counts as a value.
             double count = 0;
             for (std::uint32_t k = 0; k < n.count; ++k) {
                 if (isMissing(k)) {
                     ++count;
                     continue;
                 }
-                if (isRefError(f, arg(k)))
+                const Operand o = eval(f, arg(k), own);
+                if (o.isLostReference)
                     return of(Value::error(CellError::Ref));
-                Operand o = eval(f, arg(k), own);
-                if (f.nodes[arg(k)].kind == FormulaNode::Kind::Ref && !o.isArea)
-                    return of(std::move(o.value));  // a sheet the book lacks
                 if (o.isArea) {
                     forEachCell(o.area, [&](const Cell& c) {
                         if (!c.isEmpty())
@@ -923,22 +937,6 @@ private:
             return of(aggregate(f, n, own));
         }
         return wrong;
-    }
-
-    // Whether the node is a reference that is an error: #REF! where a
-    // deleted cell was, a cell past the sheet, or a defined name that
-    // stands for one of them.
-    bool isRefError(const ParsedFormula& f, std::uint32_t index) const
-    {
-        const FormulaNode& n = f.nodes[index];
-        if (n.kind == FormulaNode::Kind::Error)
-            return n.error == CellError::Ref;
-        if (n.kind != FormulaNode::Kind::Name)
-            return false;
-        const NameTable::Entry* e = m_names.find(f.texts[n.index]);
-        if (e == nullptr)
-            return isCellPastSheet(f.texts[n.index]);
-        return e->formula && isRefError(*e->formula, e->formula->root());
     }
 
     // SUM, AVERAGE, MIN and MAX.

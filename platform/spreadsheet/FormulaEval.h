@@ -26,7 +26,8 @@
 //   COUNTA, which counts every value, errors and texts included, and the
 //   argument left out that an IF chose (COUNTA(IF(0,1,)) is 1), but is
 //   #REF! for a reference that is an error (#REF!, a sheet the book
-//   lacks, a cell past the sheet); LEFT's
+//   lacks, a cell past the sheet), given directly, as the branch an IF
+//   chose or as a name's value (COUNTA(IF(0,1,#REF!)) is #REF!); LEFT's
 //   count left out is 0. INT floors the value rounded to 15 significant
 //   digits (INT(9/0.00001) is 900000). IF computes only the branch taken and
 //   gives FALSE when the condition fails and no third argument is given.
@@ -183,6 +184,7 @@ public:
     struct NameValue {
         Value value;
         std::optional<CellArea> area;
+        bool isLostReference = false;  // #REF! standing for a reference (see FormulaEval.cpp's Operand)
     };
 
     // Areas of fewer cells than this are computed afresh each time, so that

@@ -77,7 +77,10 @@ class LineReader {
 public:
     explicit LineReader(std::string_view bytes) : m_rest(bytes) {}
 
-    // The next line split at tabs; raises 321 at the end of the file.
+    // The next line split at tabs; raises 321 at the end of the file. A
+    // line may end in CR LF, as a file saved again by a text editor or
+    // checked out on Windows does: the writer escapes every CR and LF inside
+    // a field, so a CR right before the LF is always part of the line end.
     const std::vector<std::string_view>& next()
     {
         if (m_rest.empty())
@@ -87,6 +90,8 @@ public:
             invalidFormat("readNative", "the file ends too early");
         std::string_view line = m_rest.substr(0, nl);
         m_rest.remove_prefix(nl + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
         ++m_line;
         m_fields.clear();
         std::size_t start = 0;

@@ -2,8 +2,8 @@
 
 // The program's own workbook file (the .vts entries of the file lists).
 //
-// A UTF-8 text file of LF-ended lines; every line is one record whose fields
-// are separated by one tab. Texts (sheet names, cell texts, formulas) are
+// A UTF-8 text file of LF-ended lines (read with CR LF line ends too);
+// every line is one record whose fields are separated by one tab. Texts (sheet names, cell texts, formulas) are
 // escaped: "\\" for a backslash, "\t" for a tab, "\n" for a line feed, "\r"
 // for a carriage return; nothing else is escaped. Numbers are written as the
 // shortest decimal text that reads back to the same double, with a point as

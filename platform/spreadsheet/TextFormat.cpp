@@ -83,7 +83,7 @@ MarkedText pastByteOrderMarks(std::string_view bytes) noexcept
             more = more || (!marked && readPast(mark));
     }
     if (marked == TextUnits::Unreadable)
-        return {bytes, TextUnits::Unreadable, "UTF-32"};
+        return {bytes, TextUnits::Unreadable};
     if (marked && bytes.empty())
         return {bytes, *marked};
     // Where NUL bytes stand: at even offsets they are the high bytes of
@@ -94,12 +94,12 @@ MarkedText pastByteOrderMarks(std::string_view bytes) noexcept
         (at % 2 == 0 ? evenNul : oddNul) = true;
     const auto asUtf16 = [&bytes](TextUnits units) -> MarkedText {
         if (bytes.size() % 2 != 0)
-            return {bytes, TextUnits::Unreadable, "UTF-16 with an odd number of bytes"};
+            return {bytes, TextUnits::Unreadable};
         return {bytes, units};
     };
     if (marked) {
         if (!(*marked == TextUnits::Utf16LE ? oddNul : evenNul))
-            return {bytes, TextUnits::Unreadable, "8-bit text behind a UTF-16 mark"};
+            return {bytes, TextUnits::Unreadable};
         return asUtf16(*marked);
     }
     if (!evenNul && !oddNul)
@@ -108,7 +108,7 @@ MarkedText pastByteOrderMarks(std::string_view bytes) noexcept
         return asUtf16(TextUnits::Utf16LE);
     if (evenNul && !oddNul && bytes.size() > 1 && bytes[0] == '\0')
         return asUtf16(TextUnits::Utf16BE);
-    return {bytes, TextUnits::Unreadable, "NUL bytes that make no UTF-16 text"};
+    return {bytes, TextUnits::Unreadable};
 }
 
 std::string utf8Text(const MarkedText& text)

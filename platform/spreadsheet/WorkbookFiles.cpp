@@ -218,21 +218,6 @@ bool looksLikeHtml(std::string_view bytes) noexcept
     return false;
 }
 
-namespace {
-
-// The refusals that say why, in the words the program shows under "Unable
-// to load <path>"; the encoding's sentence ends in the few words of
-// MarkedText::unreadable in brackets.
-constexpr std::string_view kPageRefusal = "The file is a web page.";
-constexpr std::string_view kEncodingRefusal = "The file is in a text encoding File, Open does not read (";
-
-[[noreturn]] void refuseEncoding(std::string_view why)
-{
-    detail::invalidFormat("readWorkbookFile", std::string(kEncodingRefusal) + std::string(why) + ").");
-}
-
-} // namespace
-
 FileType readWorkbookFile(const std::string& path, Workbook& into, std::vector<LeftOut>* leftOut)
 {
     const std::string bytes = readAll(path);
@@ -254,26 +239,12 @@ FileType readWorkbookFile(const std::string& path, Workbook& into, std::vector<L
             return detail::readNative(rest, into);
     }
     if (looksLikeHtml(bytes))
-        detail::invalidFormat("readWorkbookFile", kPageRefusal);
+        detail::invalidFormat("readWorkbookFile", "a web page");
     if (detail::looksLikeText(bytes)) {
         detail::readText(bytes, into, leftOut);
         return FileType::Text;
     }
-    if (marked.units == detail::TextUnits::Unreadable)
-        refuseEncoding(marked.unreadable);
     detail::invalidFormat("readWorkbookFile", "not a workbook");
-}
-
-std::string refusalReason(const platform::Error& error)
-{
-    const std::string prefix = platform::StandardDescription(kInvalidFileFormat) + ": ";
-    const std::string_view description = error.description();
-    if (error.number() != kInvalidFileFormat || !description.starts_with(prefix))
-        return {};
-    const std::string_view why = description.substr(prefix.size());
-    if (why == kPageRefusal || (why.starts_with(kEncodingRefusal) && why.ends_with(").")))
-        return std::string(why);
-    return {};
 }
 
 // Each writer's description of what its types keep, in the order of the

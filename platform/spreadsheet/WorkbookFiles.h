@@ -15,12 +15,11 @@
 //     holds commas but no tab;
 //   - cells past a sheet's 16,384 rows and 256 columns are left out, and
 //     each sheet that lost some is listed in `leftOut` (see LeftOut.h);
-//   - an HTML page or table (looksLikeHtml), anything else, and any of
-//     these that is damaged, truncated, encrypted or empty, raises error 321
-//     ("Invalid file format"), which the program reports as "Unable to
-//     load"; a page, and bytes that are neither 8-bit text nor UTF-16
-//     (UTF-32, say: detail::pastByteOrderMarks), say so in the error's
-//     description (refusalReason); a missing file raises 53.
+//   - an HTML page or table (looksLikeHtml), bytes that are neither 8-bit
+//     text nor UTF-16 (UTF-32, say: detail::pastByteOrderMarks), anything
+//     else, and any of these that is damaged, truncated, encrypted or
+//     empty, raises error 321 ("Invalid file format"), which the program
+//     reports as "Unable to load"; a missing file raises 53.
 //
 // Writing goes to a temporary file in the target's folder that replaces the
 // target only once it is complete, so a failed write leaves the old file as
@@ -38,10 +37,6 @@
 #include "platform/spreadsheet/FileType.h"
 #include "platform/spreadsheet/LeftOut.h"
 
-namespace platform {
-class Error;
-}
-
 namespace spreadsheet {
 
 class Workbook;
@@ -58,12 +53,6 @@ FileType readWorkbookFile(const std::string& path, Workbook& into, std::vector<L
 // this program reads, so the reader refuses it (321) rather than take its
 // tags for text.
 [[nodiscard]] bool looksLikeHtml(std::string_view bytes) noexcept;
-// Why readWorkbookFile refused a file, as one sentence to show under
-// "Unable to load <path>": "The file is a web page." or "The file is in a
-// text encoding File, Open does not read (UTF-32)." (in brackets:
-// MarkedText::unreadable of FileFormats.h). Empty for any other error,
-// a damaged workbook or a missing file say.
-[[nodiscard]] std::string refusalReason(const platform::Error& error);
 void writeWorkbookFile(const std::string& path, const Workbook& book, FileType type);
 
 // What a file of one type keeps of a workbook. Each writer describes its

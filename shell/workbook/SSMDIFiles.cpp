@@ -412,10 +412,7 @@ bool SSMDIOpenFile(shell::WorkbookHost& host, std::string& path)
             loadWorkbookFile(host, path, leftOut);
         }
     } catch (...) {
-        // A refusal that says why (a page, an encoding not read) says it on
-        // a line of its own.
-        const std::string reason = spreadsheet::refusalReason(platform::currentAsError());
-        message("Unable to load " + path + (reason.empty() ? "" : "\r\n" + reason));
+        message("Unable to load " + path);
         return false;
     }
     // The file is open; what did not fit is said once, after it shows.

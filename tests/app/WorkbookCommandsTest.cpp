@@ -172,8 +172,16 @@ TEST_F(WorkbookWindow, SavedAsXlsAndNativeReopenWithEqualValues)
         EXPECT_EQ(frame->ActiveChild(), first);
         EXPECT_EQ(frame->Documents().size(), windows);
         const std::string copy = path("copy of " + std::filesystem::path(p).filename().string());
-        // The copy of our own type as a text editor saves it again: behind a UTF-8 mark.
-        testsupport::writeFile(copy, (type == 3 ? "\xEF\xBB\xBF" : "") + testsupport::readFile(p));
+        // The copy of our own type as a text editor saves it again: behind a
+        // UTF-8 mark, its lines ended in CR LF.
+        std::string bytes = testsupport::readFile(p);
+        if (type == 3) {
+            for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 2)) {
+                bytes.insert(at, 1, '\r');
+            }
+            bytes.insert(0, "\xEF\xBB\xBF");
+        }
+        testsupport::writeFile(copy, bytes);
         open(copy);
         shell::frmMDIChild* reopened = frame->ActiveChild();
         ASSERT_NE(reopened, first);
@@ -367,8 +375,9 @@ TEST_F(WorkbookWindow, ClusteringAsksAboutTheOldTreeAndShowsTheTreeView)
 // byte), an HTML page we wrote (plain ASCII or not) or one that opens with a
 // byte-order mark (UTF-16's written out as characters too), an XML
 // declaration or comments, or with a tag other than <html>, or in UTF-16
-// without its mark, is refused in words and leaves no window; a page and
-// bytes that are no text we read say so on a second line.
+// without its mark, a file made by other programs (a picture, a packed file,
+// a zipped workbook) or in an encoding we do not read, is refused in the
+// same words alone and leaves no window.
 TEST_F(WorkbookWindow, UnloadableFileShowsItsMessageAndLeavesNoWindow)
 {
     spreadsheet::Workbook page;
@@ -377,13 +386,11 @@ TEST_F(WorkbookWindow, UnloadableFileShowsItsMessageAndLeavesNoWindow)
         const char* name;
         spreadsheet::FileType pageType;  // None: the damaged .xls
         const char* head = nullptr;      // what a page from elsewhere opens with
-        std::string whole = {};          // a whole page from elsewhere
-        std::string reason = "The file is a web page.";
+        std::string whole = {};          // a whole page (or other file) from elsewhere
     };
-    const std::string encoding = "The file is in a text encoding File, Open does not read ";
     const std::string bare = "<head><title>Data</title></head>\r\n<body><table><tr><td>1</td></tr></table></body>\r\n";
     const Row rows[] = {
-        {"broken.xls", spreadsheet::FileType::None, nullptr, {}, ""},
+        {"broken.xls", spreadsheet::FileType::None},
         {"page.htm", spreadsheet::FileType::Html},
         {"table.htm", spreadsheet::FileType::HtmlDataOnly},
         {"xhtml.htm", spreadsheet::FileType::None,
@@ -401,20 +408,24 @@ TEST_F(WorkbookWindow, UnloadableFileShowsItsMessageAndLeavesNoWindow)
         {"utf16be.htm", spreadsheet::FileType::None, nullptr, inUtf16(bare, true)},
         {"marked.htm", spreadsheet::FileType::None, "\xC3\xBF\xC3\xBE"},  // "ÿþ": a UTF-16 mark as characters
         {"markedbe.htm", spreadsheet::FileType::None, "\xC3\xBE\xC3\xBF"},
-        {"cut.xls", spreadsheet::FileType::None, nullptr, "\xD0", ""},  // the first byte of a compound file
-        {"cut2.xls", spreadsheet::FileType::None, nullptr, "\xD0\xCF", ""},
+        {"cut.xls", spreadsheet::FileType::None, nullptr, "\xD0"},  // the first byte of a compound file
+        {"cut2.xls", spreadsheet::FileType::None, nullptr, "\xD0\xCF"},
         {"bommarked.htm", spreadsheet::FileType::None, "\xEF\xBB\xBF\xFF\xFE"},  // a UTF-8 mark, then UTF-16's
         {"bomchars.htm", spreadsheet::FileType::None, "\xEF\xBB\xBF\xC3\xBF\xC3\xBE"},
-        {"rawmark.txt", spreadsheet::FileType::None, nullptr, "\xFF\xFEgene\t1\r\n",
-         encoding + "(8-bit text behind a UTF-16 mark)."},
-        {"rawmarkbe.txt", spreadsheet::FileType::None, nullptr, "\xFE\xFFgene\t1\r\n",
-         encoding + "(8-bit text behind a UTF-16 mark)."},
-        {"cut9.vts", spreadsheet::FileType::None, nullptr, "TESSARAY ", ""},  // our signature line cut short
-        {"cut17.vts", spreadsheet::FileType::None, nullptr, "TESSARAY WORKBOOK", ""},
+        {"rawmark.txt", spreadsheet::FileType::None, nullptr, "\xFF\xFEgene\t1\r\n"},
+        {"rawmarkbe.txt", spreadsheet::FileType::None, nullptr, "\xFE\xFFgene\t1\r\n"},
+        {"cut9.vts", spreadsheet::FileType::None, nullptr, "TESSARAY "},  // our signature line cut short
+        {"cut17.vts", spreadsheet::FileType::None, nullptr, "TESSARAY WORKBOOK"},
         {"markchars.htm", spreadsheet::FileType::None, "\xC3\xAF\xC2\xBB\xC2\xBF"},  // "ï»¿"
         {"twomarks.htm", spreadsheet::FileType::None, "\xEF\xBB\xBF\xEF\xBB\xBF"},
-        {"nuls.txt", spreadsheet::FileType::None, nullptr, std::string("1\0\t\0\0" "2\r\n", 8),
-         encoding + "(NUL bytes that make no UTF-16 text)."},
+        {"nuls.txt", spreadsheet::FileType::None, nullptr, std::string("1\0\t\0\0" "2\r\n", 8)},
+        {"picture.png", spreadsheet::FileType::None, nullptr, std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)},
+        {"photo.jpg", spreadsheet::FileType::None, nullptr, std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11)},
+        {"table.txt.gz", spreadsheet::FileType::None, nullptr, std::string("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10)},
+        {"book.xlsx", spreadsheet::FileType::None, nullptr, std::string("PK\x03\x04\x14\0\x06\0\x08\0", 10)},
+        {"greek.txt", spreadsheet::FileType::None, nullptr, "\xFF\xFE\x91\x03\xB2\x03\xB3\x03"},  // UTF-16 "Αβγ"
+        {"cjk.txt", spreadsheet::FileType::None, nullptr, "\xFE\xFF\x4E\x2D\x65\x87"},      // UTF-16BE "中文"
+        {"emoji.txt", spreadsheet::FileType::None, nullptr, std::string("\xFF\xFE\x3D\xD8\0\xDE", 6)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -434,7 +445,7 @@ TEST_F(WorkbookWindow, UnloadableFileShowsItsMessageAndLeavesNoWindow)
         open(p);
         EXPECT_TRUE(reported.empty()) << (reported.empty() ? "" : reported[0]);
         ASSERT_FALSE(boxes.calls().empty());
-        EXPECT_EQ(boxes.last().text, "Unable to load " + p + (row.reason.empty() ? "" : "\r\n" + row.reason));
+        EXPECT_EQ(boxes.last().text, "Unable to load " + p);
         EXPECT_EQ(frame->Documents().size(), 1U);
         EXPECT_EQ(frame->ActiveChild(), first);
         EXPECT_EQ(first->workbook().lastUsedRow(1), 0);

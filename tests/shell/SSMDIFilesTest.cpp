@@ -208,21 +208,18 @@ TEST_F(WorkbookFileCommands, UnreadableFileShowsUnableToLoadAndChangesNothing)
     const struct {
         const char* name;
         std::string path;
-        std::string reason;  // the line under "Unable to load <path>", if any
     } rows[] = {
         {"a damaged workbook",
-         file("bad.xls", std::string("\xd0\xcf\x11\xe0 damaged \x01\x02\x03", 16) + std::string(600, '\x90')), ""},
-        {"a missing file", (dir.path() / "missing.txt").string(), ""},
-        {"a page behind a mark", file("page.txt", "\xEF\xBB\xBF<!DOCTYPE html>\r\n<title>x</title>"),
-         "The file is a web page."},
-        {"UTF-32", file("wide.txt", std::string("\xFF\xFE\0\0" "1\0\0\0", 8)),
-         "The file is in a text encoding File, Open does not read (UTF-32)."},
+         file("bad.xls", std::string("\xd0\xcf\x11\xe0 damaged \x01\x02\x03", 16) + std::string(600, '\x90'))},
+        {"a missing file", (dir.path() / "missing.txt").string()},
+        {"a page behind a mark", file("page.txt", "\xEF\xBB\xBF<!DOCTYPE html>\r\n<title>x</title>")},
+        {"UTF-32", file("wide.txt", std::string("\xFF\xFE\0\0" "1\0\0\0", 8))},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         std::string path = row.path;
         EXPECT_FALSE(SSMDI1::SSMDIOpenFile(host, path));
-        EXPECT_EQ(dialogs.last().text, "Unable to load " + row.path + (row.reason.empty() ? "" : "\r\n" + row.reason));
+        EXPECT_EQ(dialogs.last().text, "Unable to load " + row.path);
         EXPECT_EQ(dialogs.last().style, platform::mb::OkOnly);
         EXPECT_EQ(dialogs.last().title, "Tessaray");
     }

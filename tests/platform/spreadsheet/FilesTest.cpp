@@ -87,6 +87,7 @@ TEST(WorkbookFiles, WorkbookFormatsRoundTripValuesAndSheetNames)
         FileType type;
         std::string marks = {};  // what a text editor put before the saved file
         std::optional<bool> utf16BigEndian = {};  // saved again by it as UTF-16, with the mark
+        bool crLf = false;                         // its lines ended in CR LF by it or a Windows checkout
     };
     const Row rows[] = {
         {"book.xls", FileType::Excel97},
@@ -97,17 +98,34 @@ TEST(WorkbookFiles, WorkbookFormatsRoundTripValuesAndSheetNames)
         {"marks.vts", FileType::Native, "\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBF\xFF\xFE"},  // "ï»¿" between
         {"utf16le.vts", FileType::Native, "", false},
         {"utf16be.vts", FileType::Native6, "\xEF\xBB\xBF", true},  // its UTF-8 mark a second UTF-16 one
+        {"crlf.vts", FileType::Native, "", {}, true},
+        {"crlf16.vts", FileType::Native6, "\xEF\xBB\xBF", false, true},
     };
+    // Line breaks inside a text and a formula read back as they were saved,
+    // whatever the file's own line ends.
+    const Value lines("two\r\nlines\rand a\nlast one\r");
+    const std::string formula = "\"a\r\n\"&\"b\"";
     for (const Row& row : rows) {
         Workbook wb = sampleBook();
+        wb.setCellValue(1, 6, 1, lines);
+        wb.setCellFormula(1, 6, 2, formula);
         const std::string path = dir.file(row.name).string();
         wb.Write(path, static_cast<std::int32_t>(row.type));
-        const std::string saved = row.marks + testsupport::readFile(path);
+        std::string saved = row.marks + testsupport::readFile(path);
+        if (row.crLf) {
+            ASSERT_EQ(saved.find('\r'), std::string::npos) << row.name;
+            for (std::size_t at = saved.find('\n'); at != std::string::npos; at = saved.find('\n', at + 2))
+                saved.insert(at, 1, '\r');
+        }
         testsupport::writeFile(path, row.utf16BigEndian ? utf16(saved, *row.utf16BigEndian, true) : saved);
         EXPECT_FALSE(wb.isChanged()) << row.name;
         Workbook back;
         EXPECT_EQ(back.Read(path), static_cast<std::int32_t>(row.type)) << row.name;
         expectSampleValues(back, row.name);
+        EXPECT_EQ(back.cellValue(1, 6, 1), lines) << row.name;
+        if (row.type != FileType::Excel97 && row.type != FileType::Excel5) {
+            EXPECT_EQ(back.cellFormula(1, 6, 2), formula) << row.name;
+        }
         EXPECT_FALSE(back.isChanged()) << row.name;
     }
 }
@@ -401,21 +419,13 @@ TEST(WorkbookFiles, MalformedAndTruncatedFilesAreRefusedAndChangeNothing)
     wrongCount.replace(wrongCount.rfind("end\t"), std::string::npos, "end\t1\n");
     std::string oleGarbage = xlsBytes.substr(0, 8) + std::string(600, '\x07');
 
-    // What the refusal says, for files of a kind the reader knows.
-    const std::string page = "The file is a web page.";
-    const auto encoding = [](const std::string& what) {
-        return "The file is in a text encoding File, Open does not read (" + what + ").";
-    };
-    const std::string odd = encoding("UTF-16 with an odd number of bytes");
-    const std::string nul = encoding("NUL bytes that make no UTF-16 text");
     struct Row {
         const char* name;
         std::string bytes;
-        std::string reason = {};
     };
     const Row rows[] = {
         {"empty", ""},
-        {"binary", std::string("\x01\x02\x03\x00\xFF", 5), nul},
+        {"binary", std::string("\x01\x02\x03\x00\xFF", 5)},
         {"xls truncated", xlsBytes.substr(0, xlsBytes.size() / 2)},
         {"xls95 truncated", xls95Bytes.substr(0, 1024)},
         {"xls header only", xlsBytes.substr(0, 512)},
@@ -432,23 +442,19 @@ TEST(WorkbookFiles, MalformedAndTruncatedFilesAreRefusedAndChangeNothing)
         {"first seven bytes of a compound file", xlsBytes.substr(0, 7)},
         {"our signature cut short behind a mark", "\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBFTESSARAY WORK"},
         {"our signature cut short in UTF-16", utf16("TESSARAY WORK", true, false)},
-        {"a page behind marks", "\xEF\xBB\xBF\xFF\xFE<html><body>1</body></html>", page},
-        {"a UTF-16 mark before 8-bit text", "\xEF\xBB\xBF\xFF\xFEgene\t1\r\n",
-         encoding("8-bit text behind a UTF-16 mark")},
-        {"UTF-16 cut inside a unit", utf16("1\t2\r\n", false, false) + "3", odd},
-        {"UTF-16BE with its mark, cut", utf16("1\t2\r\n", true, true) + "3", odd},
-        {"NUL bytes on both sides", std::string("1\0\t\0\0" "2\r\n", 8), nul},
-        {"a file of NUL bytes", std::string(64, '\0'), nul},
-        {"UTF-32", std::string("\xFF\xFE\0\0" "1\0\0\0", 8), encoding("UTF-32")},
-        {"UTF-32BE", std::string("\0\0\xFE\xFF\0\0\0" "1", 8), encoding("UTF-32")},
+        {"a page behind marks", "\xEF\xBB\xBF\xFF\xFE<html><body>1</body></html>"},
+        {"a UTF-16 mark before 8-bit text", "\xEF\xBB\xBF\xFF\xFEgene\t1\r\n"},
+        {"UTF-16 cut inside a unit", utf16("1\t2\r\n", false, false) + "3"},
+        {"UTF-16BE with its mark, cut", utf16("1\t2\r\n", true, true) + "3"},
+        {"NUL bytes on both sides", std::string("1\0\t\0\0" "2\r\n", 8)},
+        {"a file of NUL bytes", std::string(64, '\0')},
+        {"UTF-32", std::string("\xFF\xFE\0\0" "1\0\0\0", 8)},
+        {"UTF-32BE", std::string("\0\0\xFE\xFF\0\0\0" "1", 8)},
     };
     for (const Row& row : rows) {
         Workbook wb;
         wb.setCellValue(1, 1, 1, Value("untouched"));
-        std::string description;
-        const std::int32_t number = nativetest::readError(wb, row.bytes, "bad.bin", &description);
-        EXPECT_EQ(number, spreadsheet::kInvalidFileFormat) << row.name;
-        EXPECT_EQ(spreadsheet::refusalReason(platform::Error(number, "", description)), row.reason) << row.name;
+        EXPECT_EQ(nativetest::readError(wb, row.bytes, "bad.bin"), spreadsheet::kInvalidFileFormat) << row.name;
         EXPECT_EQ(wb.cellValue(1, 1, 1), Value("untouched")) << row.name;
     }
     Workbook wb;

@@ -319,7 +319,7 @@ std::vector<Case> cases()
               "=A8&" + x, "=" + x + "&A8", "=A8=" + x, "=" + x + "<A8", "=(1/0)+" + x, "=" + x + "^(1/0)",
               "=-" + x + "+A8", "=A8+(" + x + ")", "=COUNTA(" + x + ")", "=IF(" + x + ",1,2)", "=IF(1," + x + ")",
               "=LEN(" + x + ")", "=SUM(A1," + x + ")", "=CONCATENATE(\"a\"," + x + ")", "=A1+A8+" + x,
-              "=" + x + "=\"x\""})
+              "=" + x + "=\"x\"", "=COUNTA(IF(1," + x + "))"})
             add("error values written", f);
     }
     return all;

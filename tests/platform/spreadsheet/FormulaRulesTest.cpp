@@ -196,6 +196,11 @@ TEST(FormulaRules, EachRuleGivesWhatLibreOfficeGives)
         {"COUNTA: a deleted reference", "=COUNTA(1,#REF!)", err(CellError::Ref)},
         {"COUNTA: a sheet the book lacks", "=COUNTA(Sheet9!A1)", err(CellError::Ref)},
         {"COUNTA: a computed #REF! and a written error count", "=COUNTA(-#REF!,#N/A)", Value(2)},
+        {"COUNTA: a deleted reference that IF chose", "=COUNTA(IF(1>2,1,#REF!))", err(CellError::Ref)},
+        {"COUNTA: a sheet the book lacks that IF chose", "=COUNTA(IF(0,1,Sheet9!A1))", err(CellError::Ref)},
+        {"COUNTA: a name of a deleted cell, through IF", "=COUNTA(IF(1,Gone))", err(CellError::Ref)},
+        {"COUNTA: a name of a deleted cell", "=COUNTA(1,Gone)", err(CellError::Ref)},
+        {"COUNTA: a #REF! that IF computed counts", "=COUNTA(IF(1,-#REF!))", Value(1)},
         {"a cell's error before a written one", "=A8+#N/A", err(CellError::Div0)},
         {"a written error before a cell's", "=#N/A+A8", err(CellError::NA)},
         {"a computed error before a written one", "=#N/A+(1/0)", err(CellError::Div0)},
@@ -213,6 +218,7 @@ TEST(FormulaRules, EachRuleGivesWhatLibreOfficeGives)
         {"a running average up, a text among the numbers", "=AVERAGE(A12:A$14)", Value(-0.7495)},
     };
     Workbook wb = dataBlock();
+    wb.setDefinedName("Gone", "#REF!");  // as a deletion leaves a name of deleted cells
     std::int32_t row = 1;
     for (const Row& r : rows) {
         wb.enterCell(1, row, 3, r.formula);

@@ -65,15 +65,14 @@ inline spreadsheet::Workbook readBack(const std::string& bytes, const std::strin
 }
 
 // The number of the error that reading `bytes`, written as the file `name`,
-// into `target` raises, with its description when asked for; 0 when the
-// read succeeds.
+// into `target` raises; 0 when the read succeeds.
 inline std::int32_t readError(spreadsheet::Workbook& target, const std::string& bytes,
-                              const std::string& name = "bad.vts", std::string* description = nullptr)
+                              const std::string& name = "bad.vts")
 {
     testsupport::TempDir dir;
     const auto path = dir.file(name);
     testsupport::writeFile(path, bytes);
-    return testsupport::errorNumber([&] { target.Read(path.string()); }, nullptr, description);
+    return testsupport::errorNumber([&] { target.Read(path.string()); });
 }
 
 // A damaged file: what is wrong with it, and its bytes.
