@@ -139,8 +139,8 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
          "C1 =E6*2 100|E3|E4 30 30|E6 50 50|B6"},
         {"whole columns, a row deleted", "B1 5|B2 6|B3 7|Sheet2!A1 =Sheet1!B2*2|cut B1:B16384|-rows 1|paste H1",
          "Sheet2!A1 =Sheet1!H1*2 12|H1 6 6|H2 7 7|H3"},
-        {"whole rows, columns inserted and deleted", "A2 5|B2 6|C2 7|Sheet2!A1 =Sheet1!B2*2|cut A2:IV2|cols 1|-cols 1"
-         "|-cols 1|paste A5", "Sheet2!A1 =Sheet1!A5*2 12|A5 6 6|B5 7 7|C5"},
+        {"whole rows, columns inserted and deleted", "A2 5|B2 6|C2 7|format B2 0%|Sheet2!A1 =Sheet1!B2*2|cut A2:IV2"
+         "|cols 1|-cols 1|-cols 1|paste A5", "Sheet2!A1 =Sheet1!A5*2 12|A5 6 600%|B5 7 7|C5"},
         // Every paste of such a block takes each cell's value and format from where the edits took the cell.
         {"whole columns, rows inserted: formats", "E12 7|E13 0.25|format E13 0%|cut E1:E16384|rows 12|rows 12"
          "|rows 12|paste J1", "J12|J13|J15 7 7|J16 0.25 25%"},
