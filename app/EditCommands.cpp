@@ -29,9 +29,9 @@ bool holdsData(const spreadsheet::Workbook& book, std::int32_t sheet)
     return book.lastUsedRow(sheet) != 0 || !book.objects(sheet).empty();
 }
 
-void refusal(const std::string& text)
+void refusal(const std::string& text, const char* title = ProgramInfo::Title)
 {
-    (void)platform::dialogs().MsgBox(text, platform::mb::OkOnly | platform::mb::Exclamation, ProgramInfo::Title);
+    (void)platform::dialogs().MsgBox(text, platform::mb::OkOnly | platform::mb::Exclamation, title);
 }
 
 } // namespace
@@ -149,7 +149,9 @@ void EditCommands::onSheet(const std::function<void(spreadsheet::SpreadsheetWidg
                 if (e.number() != platform::err::InvalidCall || !refusals.contains(e.source()) ||
                     spreadsheet::Workbook::isProtectionRefusal(e))
                     throw;
-                refusal(e.description());
+                // The clipboard's words on a cut or a copy are titled with their command.
+                const char* title = spreadsheet::SpreadsheetWidget::clipboardTitle(e);
+                refusal(e.description(), title ? title : ProgramInfo::Title);
             }
         });
     });

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -22,11 +23,17 @@ constexpr const char* CellsFormat = "application/x-tessaray-cells";
 // places they were copied from, and the values they showed then. The
 // private workbook lacks the cells that copied formulas refer to, so their
 // results there are not the values shown: a paste of values takes these.
+// A cut awaiting its paste is pasted from the block its workbook keeps.
 struct Held {
     std::unique_ptr<Workbook> book;
     RangeRef range;
     ValueTable values;  // the used part of the range, from its top-left cell
     QByteArray token;
+    // The workbook copied from (Workbook::serial) and its sheets then: a
+    // paste into it gives copied formulas the sheets they read, renamed or
+    // deleted since.
+    std::uint64_t copiedFrom = 0;
+    std::vector<Workbook::SheetMark> sheets;
     // For a cut not yet pasted: the workbook the cells were cut from
     // (Workbook::serial), which keeps the block (Workbook::keepCut); 0
     // otherwise.
@@ -71,6 +78,7 @@ bool copyCells(Workbook& book)
         book.CopyDataToArray(book.Sheet(), r.firstRow, r.firstCol, lastRow, lastCol, true, values);
     }
     snapshot->copyFormats(1, r.firstRow, r.firstCol, book, book.Sheet(), r);
+    std::vector<Workbook::SheetMark> sheets = book.sheetMarks();
     const std::optional<std::string> text = book.Clip(kClipTextBytes);
     static std::uint64_t counter = 0;
     const QByteArray token =
@@ -86,15 +94,23 @@ bool copyCells(Workbook& book)
     h.range = r;
     h.cutFrom = 0;
     h.token = token;
+    h.copiedFrom = book.serial();
+    h.sheets = std::move(sheets);
     ++counter;
     book.forgetCut();  // the clipboard no longer holds a cut of this workbook
     QGuiApplication::clipboard()->setMimeData(mime.release());
     return text.has_value();
 }
 
-[[noreturn]] void withoutText(const char* source)
+[[noreturn]] void withoutText(const char* source, std::string_view text)
 {
-    throw platform::Error(platform::err::InvalidCall, source, std::string(kCopyWithoutText));
+    throw platform::Error(platform::err::InvalidCall, source, std::string(text));
+}
+
+// Whether the clipboard holds a cut of this workbook whose block stands whole.
+bool wholeCut(const Held& h, const Workbook& book)
+{
+    return h.cutFrom == book.serial() && book.cutPlace().has_value();
 }
 
 } // namespace
@@ -102,7 +118,7 @@ bool copyCells(Workbook& book)
 void copy(Workbook& book)
 {
     if (!copyCells(book))
-        withoutText("Copy");
+        withoutText("Copy", kCopyWithoutText);
 }
 
 void cut(Workbook& book)
@@ -116,7 +132,7 @@ void cut(Workbook& book)
     if (!book.EnableProtection())
         book.editSheetFormat(book.Sheet(), [&r](SheetFormat& f) { f.clear(r); });
     if (!text)
-        withoutText("EditCut");
+        withoutText("EditCut", kCutWithoutText);
 }
 
 void paste(Workbook& book, PasteWhat what)
@@ -135,7 +151,10 @@ void paste(Workbook& book, PasteWhat what)
         const RangeRef& from = h.range;
         if (at.firstRow + from.rows() - 1 > kMaxRows || at.firstCol + from.cols() - 1 > kMaxCols)
             doesNotFit();
-        book.copyFormats(book.Sheet(), at.firstRow, at.firstCol, *h.book, 1, from);
+        if (wholeCut(h, book))
+            book.pasteCutFormats(at.firstRow, at.firstCol);
+        else
+            book.copyFormats(book.Sheet(), at.firstRow, at.firstCol, *h.book, 1, from);
         book.setSelection(at.firstRow, at.firstCol, at.firstRow + from.rows() - 1, at.firstCol + from.cols() - 1);
         return;
     }
@@ -168,20 +187,19 @@ void paste(Workbook& book, PasteWhat what)
         doesNotFit();
     // The block's empty cells empty their places; its used part brings the cells.
     book.clearRange(book.Sheet(), RangeRef{at.firstRow, at.firstCol, lastRow, lastCol});
-    if (what == PasteWhat::Values && h.values.rows() > 0 && h.values.cols() > 0)
-        book.CopyDataFromArray(book.Sheet(), at.firstRow, at.firstCol, at.firstRow + h.values.rows() - 1,
-                               at.firstCol + h.values.cols() - 1, true, h.values);
     // The first paste of a cut into its own workbook moves the cells from
-    // where they stand now. A block that edits since the cut broke up (a
-    // deletion took part of it or its sheet away, or cells were inserted
-    // among it) is pasted as a copy, and the paste says so.
+    // where they stand now, with the values and formats the block kept. A
+    // block that edits since the cut broke up (a deletion took part of it
+    // or its sheet away, or cells were inserted among it) is pasted as a
+    // copy, and the paste says so.
     bool broken = false;
     if (h.cutFrom == book.serial() && book.hasCut()) {
         if (book.cutPlace()) {
-            book.pasteCut(at.firstRow, at.firstCol, what != PasteWhat::Values);
+            book.pasteCut(at.firstRow, at.firstCol,
+                          what == PasteWhat::All        ? Workbook::CutPart::All
+                          : what == PasteWhat::Formulas ? Workbook::CutPart::Cells
+                                                        : Workbook::CutPart::Values);
             h.cutFrom = 0;
-            if (what == PasteWhat::All)
-                book.copyFormats(book.Sheet(), at.firstRow, at.firstCol, *h.book, 1, from);
             book.setSelection(at.firstRow, at.firstCol, lastRow, lastCol);
             return;
         }
@@ -189,6 +207,9 @@ void paste(Workbook& book, PasteWhat what)
         h.cutFrom = 0;
         broken = true;
     }
+    if (what == PasteWhat::Values && h.values.rows() > 0 && h.values.cols() > 0)
+        book.CopyDataFromArray(book.Sheet(), at.firstRow, at.firstCol, at.firstRow + h.values.rows() - 1,
+                               at.firstCol + h.values.cols() - 1, true, h.values);
     const auto tellCopy = [broken] {
         if (broken)
             throw platform::Error(platform::err::InvalidCall, "Paste", std::string(kCutPastedAsCopy));
@@ -207,6 +228,9 @@ void paste(Workbook& book, PasteWhat what)
         const std::int32_t dstLastCol = at.firstCol + usedCols - 1;
         book.CopyRangeEx(book.Sheet(), at.firstRow, at.firstCol, dstLastRow, dstLastCol, *h.book, 1,
                          from.firstRow, from.firstCol, srcLastRow, srcLastCol);
+        if (h.copiedFrom == book.serial())
+            book.renameSheetRefs(book.Sheet(), RangeRef{at.firstRow, at.firstCol, dstLastRow, dstLastCol},
+                                 h.sheets);
     }
     if (what == PasteWhat::All)
         book.copyFormats(book.Sheet(), at.firstRow, at.firstCol, *h.book, 1, from);

@@ -6,6 +6,10 @@
 // own, so that a paste inside the program gives back exactly what was
 // copied: numbers stay numbers, texts that look like numbers stay texts and
 // formulas stay formulas, their relative references moving with the cells.
+// Pasted into the workbook they were copied from, copied formulas read the
+// sheets they were copied reading, renamed since or not (#REF! for a sheet
+// deleted since; Workbook::renameSheetRefs); pasted into another workbook,
+// they read the sheets of the names they were copied with.
 // Text from elsewhere is pasted field by field as if typed.
 // Cut and Paste moves a block: see cut.
 
@@ -27,12 +31,15 @@ enum class PasteWhat : std::int32_t { All = 0, Formulas = 1, Values = 2, Formats
 // that a copy that fails leaves the clipboard and a pending cut as they were.
 // A block whose text would hold more than kClipTextBytes is kept for pasting
 // here without text for other programs, then error 5 says kCopyWithoutText
-// (source "Copy"; "EditCut" after a cut).
+// (source "Copy"; after a cut, kCutWithoutText with source "EditCut").
 void copy(Workbook& book);
 inline constexpr std::size_t kClipTextBytes = std::size_t{256} << 20;
 inline constexpr std::string_view kCopyWithoutText =
     "The cells are kept for pasting here, but their text would be larger than 256 MB: other programs get no text "
     "from this copy.";
+inline constexpr std::string_view kCutWithoutText =
+    "The cells are kept for pasting here, but their text would be larger than 256 MB: other programs get no text "
+    "from this cut.";
 // Copies the selection's first range as copy does, then empties it (its
 // contents, and its formats unless the sheet is protected, where cells keep
 // their locks). The workbook keeps the block (Workbook::keepCut), which
@@ -41,11 +48,12 @@ inline constexpr std::string_view kCopyWithoutText =
 // or values into the same workbook moves the cells from where the block
 // stands then: every formula and defined name that read them reads them at
 // their new place, and pasted formulas read the cells they read before
-// (Workbook::pasteCut). A block that such edits broke up is pasted as a
+// (Workbook::pasteCut). Each cell brings the value it showed when cut and
+// its own format, from the block as the edits left it. A block that such edits broke up is pasted as a
 // copy instead, then error 5 says kCutPastedAsCopy. A paste into another
 // workbook, or any paste after that first one, copies what was cut; so
 // does every paste after a later copy or cut. Paste Special of formats
-// pastes their formats and leaves the cut awaiting its paste; transposed is
+// pastes the block's formats and leaves the cut awaiting its paste; transposed is
 // refused while the cut awaits its paste (error 5, kCutNeedsPaste),
 // nothing changed.
 void cut(Workbook& book);

@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/SheetData.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace spreadsheet::detail {
 
@@ -84,6 +85,12 @@ void Cell::setFormulaResult(const Value& v)
 {
     if (m_extra && !m_extra->formula.empty())
         m_extra->value = v;
+}
+
+std::uint64_t newSheetId() noexcept
+{
+    static std::atomic<std::uint64_t> made{0};
+    return ++made;
 }
 
 const Cell* SheetData::find(std::int32_t row, std::int32_t col) const noexcept

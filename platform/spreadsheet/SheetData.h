@@ -69,7 +69,13 @@ private:
     CellError m_error = CellError::Null;
 };
 
+// A number that no sheet made before in this process has.
+[[nodiscard]] std::uint64_t newSheetId() noexcept;
+
 struct SheetData {
+    // Who the sheet is, whatever its name or place: a copy of cells knows
+    // by it the sheets its formulas read (Workbook::sheetMarks).
+    std::uint64_t id = newSheetId();
     std::string name;
     std::vector<std::vector<Cell>> rows;  // rows[r - 1][c - 1]
     std::vector<RangeRef> selection{RangeRef{}};

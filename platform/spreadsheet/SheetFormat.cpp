@@ -197,6 +197,70 @@ void SheetFormat::change(const RangeRef& range, const std::function<void(CellFor
     }
 }
 
+void SheetFormat::copyStyles(const SheetFormat& from, const RangeRef& block, std::int32_t row, std::int32_t col)
+{
+    std::unordered_map<std::uint16_t, std::uint16_t> made;  // style in `from` -> style here
+    const auto mapped = [&](std::uint16_t style) {
+        const auto it = made.find(style);
+        if (it != made.end())
+            return it->second;
+        const std::uint16_t id = intern(CellFormat(from.style(style)));
+        made.emplace(style, id);
+        return id;
+    };
+    const std::int32_t dRow = row - block.firstRow;
+    const std::int32_t dCol = col - block.firstCol;
+    const std::int32_t hi = col + block.cols() - 1;
+    const std::uint16_t plain = mapped(0);
+    for (std::int32_t r = block.firstRow; r <= block.lastRow; ++r) {
+        // Past the formatted rows of both, every cell keeps the normal style.
+        if (plain == 0 && r > from.lastFormattedRow() && r + dRow > lastFormattedRow())
+            break;
+        std::vector<Run> out = outside(runs(r + dRow), col, hi);
+        std::int32_t next = block.firstCol;  // the first column of the block not yet given
+        for (const Run& x : clipped(from.runs(r), block.firstCol, block.lastCol)) {
+            if (next < x.firstCol)
+                out.push_back({next + dCol, x.firstCol - 1 + dCol, plain});
+            out.push_back({x.firstCol + dCol, x.lastCol + dCol, mapped(x.style)});
+            next = x.lastCol + 1;
+        }
+        if (next <= block.lastCol)
+            out.push_back({next + dCol, block.lastCol + dCol, plain});
+        std::sort(out.begin(), out.end(), [](const Run& a, const Run& b) { return a.firstCol < b.firstCol; });
+        setRuns(r + dRow, std::move(out));
+    }
+}
+
+void SheetFormat::moveCellStyles(const std::vector<std::int32_t>& rowPlace, const std::vector<std::int32_t>& colPlace)
+{
+    const auto place = [](const std::vector<std::int32_t>& places, std::int32_t line) {
+        return static_cast<std::size_t>(line) <= places.size() ? places[static_cast<std::size_t>(line - 1)] : line;
+    };
+    std::vector<std::vector<Run>> moved;
+    for (std::int32_t r = 1; r <= lastFormattedRow(); ++r) {
+        std::vector<Run>& line = m_rows[static_cast<std::size_t>(r - 1)];
+        const std::int32_t to = place(rowPlace, r);
+        if (to == 0 || line.empty())
+            continue;
+        std::vector<Run> out;
+        if (colPlace.empty()) {
+            out = std::move(line);
+        } else {
+            for (const Run& run : line)
+                for (std::int32_t c = run.firstCol; c <= run.lastCol; ++c)
+                    if (const std::int32_t at = place(colPlace, c); at != 0)
+                        out.push_back({at, at, run.style});
+            out = normalised(std::move(out));
+        }
+        if (moved.size() < static_cast<std::size_t>(to))
+            moved.resize(static_cast<std::size_t>(to));
+        moved[static_cast<std::size_t>(to - 1)] = std::move(out);
+    }
+    while (!moved.empty() && moved.back().empty())
+        moved.pop_back();
+    m_rows = std::move(moved);
+}
+
 void SheetFormat::setStyle(const RangeRef& range, std::uint16_t id)
 {
     const CellFormat f = m_styles.at(id);

@@ -95,6 +95,20 @@ public:
     void permuteCols(std::int32_t firstCol, std::int32_t firstRow, std::int32_t lastRow,
                      const std::vector<std::int32_t>& order);
 
+    // Gives the cells from (row, col) the styles that the cells of `block`
+    // have in `from`, another sheet's formats (a copy of a block's formats;
+    // the layout stays). Nothing is checked: the block must fit from (row,
+    // col). Error 7 as intern. Costs a few runs per row of the block up to
+    // the last formatted row of either.
+    void copyStyles(const SheetFormat& from, const RangeRef& block, std::int32_t row, std::int32_t col);
+    // The cells' styles taken to other lines, as rows or columns inserted
+    // or deleted across a block take its cells: row r's styles go to row
+    // rowPlace[r - 1] and column c's to colPlace[c - 1], 0 dropping them;
+    // the places rise along each list, and lines past a list's end, or all
+    // of them when it is empty, stay where they are. Lines that no style
+    // came to get the normal style. The layout stays.
+    void moveCellStyles(const std::vector<std::int32_t>& rowPlace, const std::vector<std::int32_t>& colPlace);
+
     // ---- layout -----------------------------------------------------------------
     [[nodiscard]] double colWidth(std::int32_t col) const;  // characters; 0 while hidden
     // Points; 0 while hidden. A row without a height of its own is as tall

@@ -300,15 +300,24 @@ void takeAnyCellText(QLineEdit& editor)
     editor.setMaxLength(std::numeric_limits<int>::max());
 }
 
+const char* SpreadsheetWidget::clipboardTitle(const platform::Error& e)
+{
+    const std::string& text = e.description();
+    if (text == kCutOneBlock || text == CellClipboard::kCutWithoutText)
+        return "Cut";
+    if (text == CellClipboard::kCopyWithoutText)
+        return "Copy";
+    if (text == CellClipboard::kCutPastedAsCopy)
+        return "Paste";
+    return nullptr;
+}
+
 void SpreadsheetWidget::tellRefusal(const platform::Error& e)
 {
     if (tellProtectionRefusal(e))
         return;
-    if (e.description() == kCutOneBlock || e.description() == CellClipboard::kCutPastedAsCopy ||
-        e.description() == CellClipboard::kCopyWithoutText) {
-        const bool cut = e.description() == kCutOneBlock || e.source() == "EditCut";
-        (void)platform::dialogs().MsgBox(e.description(), platform::mb::Exclamation | platform::mb::OkOnly,
-                                         cut ? "Cut" : e.source() == "Copy" ? "Copy" : "Paste");
+    if (const char* title = clipboardTitle(e)) {
+        (void)platform::dialogs().MsgBox(e.description(), platform::mb::Exclamation | platform::mb::OkOnly, title);
         return;
     }
     if (Workbook::isFormulaRefusal(e)) {

@@ -66,7 +66,7 @@ public:
     // once is refused (error 5, kCutOneBlock) with nothing cut. A cut
     // pasted as a copy says so (error 5, CellClipboard::kCutPastedAsCopy),
     // and so does a copy or cut whose text is too large for other programs
-    // (kCopyWithoutText); Paste transposed of cut cells is refused
+    // (kCopyWithoutText, kCutWithoutText); Paste transposed of cut cells is refused
     // (kCutNeedsPaste).
     void EditCopy();
     void EditCut();
@@ -96,6 +96,11 @@ public:
     static constexpr const char* kEditTitle = "Edit";
     static constexpr std::string_view kCutOneBlock =
         "Cut works on one block of cells at a time: select a single range and cut again.";
+    // The title of the box that tells the clipboard's words on a cut or a
+    // copy (kCutOneBlock, CellClipboard's kCutPastedAsCopy, kCopyWithoutText
+    // and kCutWithoutText): the command that said them, "Cut", "Copy" or
+    // "Paste"; null for any other error.
+    [[nodiscard]] static const char* clipboardTitle(const platform::Error& e);
 
     // The control's dialogs (SheetDialogs.h), shown modeless and returned.
     QDialog* FindDlg();

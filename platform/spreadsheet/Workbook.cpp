@@ -241,6 +241,46 @@ void Workbook::setSheetName(std::int32_t sheet, std::string name)
     touch();
 }
 
+std::vector<Workbook::SheetMark> Workbook::sheetMarks() const
+{
+    std::vector<SheetMark> marks;
+    for (const auto& s : m_sheets)
+        marks.push_back(SheetMark{s->id, s->name});
+    return marks;
+}
+
+void Workbook::renameSheetRefs(std::int32_t sheet, const RangeRef& block, const std::vector<SheetMark>& marks)
+{
+    checkSheet(sheet, "renameSheetRefs");
+    // Each marked name and the sheet's name now, empty for a sheet gone.
+    std::vector<std::pair<std::string, std::string>> names;
+    bool changed = false;
+    for (const SheetMark& m : marks) {
+        const auto now = std::find_if(m_sheets.begin(), m_sheets.end(), [&](const auto& s) { return s->id == m.id; });
+        names.emplace_back(m.name, now == m_sheets.end() ? std::string() : (*now)->name);
+        changed = changed || names.back().first != names.back().second;
+    }
+    if (!changed)
+        return;
+    const detail::RefEdit edit = [&names](detail::FormulaRef& r) {
+        if (r.sheet.empty())
+            return true;
+        const auto it = std::find_if(names.begin(), names.end(), [&r](const auto& n) { return n.first == r.sheet; });
+        if (it == names.end())
+            return true;
+        r.sheet = it->second;
+        return !r.sheet.empty();
+    };
+    SheetData& s = sheetData(sheet);
+    const std::int32_t lastRow = std::min(block.lastRow, s.lastUsedRow());
+    for (std::int32_t r = block.firstRow; r <= lastRow; ++r)
+        for (std::int32_t c = block.firstCol; c <= block.lastCol; ++c)
+            if (const detail::Cell* cell = s.find(r, c); cell && cell->isFormula())
+                s.at(r, c).setFormula(detail::rewriteFormulaRefs(cell->formula(), edit));
+    m_dirty = true;
+    touch();
+}
+
 bool Workbook::SheetSelected(std::int32_t sheet) const
 {
     return sheetData(sheet).selected;
@@ -840,26 +880,29 @@ void Workbook::dropSheetReferences(const std::vector<std::string>& names)
     editNameRefs(edit);
 }
 
-namespace {
-
-void editFormulaCells(SheetData& sheet, const detail::RefEdit& edit)
+void Workbook::rewriteSheetFormulas(detail::SheetData& sheet,
+                                    const std::function<std::string(const std::string&)>& rewrite)
 {
     for (auto& row : sheet.rows)
         for (auto& cell : row)
             if (cell.isFormula())
-                cell.setFormula(detail::rewriteFormulaRefs(cell.formula(), edit));
+                cell.setFormula(rewrite(cell.formula()));
+    if (m_cut && m_cut->sheet == &sheet)
+        for (auto& row : m_cut->cells->rows)
+            for (auto& cell : row)
+                if (cell.isFormula()) {
+                    const Value shown = cell.value();
+                    cell.setFormula(rewrite(cell.formula()));
+                    cell.setFormulaResult(shown);
+                }
 }
-
-} // namespace
 
 void Workbook::editSheetFormulas(detail::SheetData& sheet, const detail::RefEdit& edit)
 {
-    editFormulaCells(sheet, edit);
+    rewriteSheetFormulas(sheet, [&edit](const std::string& f) { return detail::rewriteFormulaRefs(f, edit); });
     // A block cut from the sheet moves as its cells would.
-    if (m_cut && m_cut->sheet == &sheet) {
-        editFormulaCells(*m_cut->cells, edit);
+    if (m_cut && m_cut->sheet == &sheet)
         followCut(edit);
-    }
 }
 
 void Workbook::checkCutSheet() noexcept

@@ -134,6 +134,21 @@ public:
     // Deletes the selected sheets (the active one at least); the last sheet
     // of a workbook cannot be deleted (error 5).
     void EditDeleteSheets();
+    // A sheet's name with a number that stays with the sheet through
+    // renames and moves and that no other sheet has had in this process.
+    struct SheetMark {
+        std::uint64_t id = 0;
+        std::string name;
+    };
+    // The marks of the sheets, in order.
+    [[nodiscard]] std::vector<SheetMark> sheetMarks() const;
+    // Gives the formulas of the block of the sheet the names that the
+    // sheets of `marks` (sheetMarks, taken earlier) have now: a reference
+    // that named one of them names it by its present name, or becomes
+    // #REF! when the sheet was deleted since (or replaced by a file read).
+    // Other references stay. So cells copied from this workbook read, when
+    // pasted back, the sheets they were copied reading.
+    void renameSheetRefs(std::int32_t sheet, const RangeRef& block, const std::vector<SheetMark>& marks);
 
     // ---- cells ---------------------------------------------------------------
     // The value of a cell (a formula's result).
@@ -349,7 +364,9 @@ public:
     // it moves a formula's reference to the block (rows, columns or cells
     // inserted or deleted), and edits the kept formulas as formulas of its
     // sheet; the block stays on its sheet, however other sheets are
-    // inserted, deleted or moved, or its sheet renamed.
+    // inserted, deleted or moved, or its sheet renamed. The block keeps its
+    // cells' formats and the values they show, and the edits move them with
+    // the cells: every paste of the block reads them there.
     void keepCut(const RangeRef& block);
     // Whether a cut block is kept.
     [[nodiscard]] bool hasCut() const noexcept { return m_cut != nullptr; }
@@ -378,12 +395,18 @@ public:
     // (moveBlockEdit in FormulaText.h); other references, those to the cells
     // pasted over included, keep their cells. With `cells`, the kept cells
     // are put in place, their formulas reading the cells they read before
-    // (references to the block itself moved along); without, the caller has
-    // put other contents there (values). The cells pasted over are the
-    // caller's to clear. The block is no longer kept after it. Error 5 when
-    // no whole block is kept, when the block would run off the sheet or onto
-    // locked cells of a protected sheet; nothing changes then.
-    void pasteCut(std::int32_t row, std::int32_t col, bool cells);
+    // (references to the block itself moved along), and with `All` their
+    // formats too; `Values` puts the values the cells showed when cut, as
+    // constants. Each cell lands where the edits since the cut took it. The
+    // cells pasted over are the caller's to clear. The block is no longer
+    // kept after it. Error 5 when no whole block is kept, when the block
+    // would run off the sheet or onto locked cells of a protected sheet;
+    // nothing changes then.
+    enum class CutPart : std::int8_t { All, Cells, Values };
+    void pasteCut(std::int32_t row, std::int32_t col, CutPart part);
+    // Gives the cells from (row, col) of the active sheet the formats of the
+    // kept block, which stays kept. Error 5 as pasteCut.
+    void pasteCutFormats(std::int32_t row, std::int32_t col);
 
     // Sorts the block (r1, c1)-(r2, c2) of the active sheet in place (member
     // 230). byRows: the block's rows are reordered by key columns; otherwise
@@ -664,8 +687,16 @@ private:
     // Passes every defined name's text through the edit.
     void editNameRefs(const detail::RefEdit& edit);
     // Passes the references of every formula cell of the sheet through the
-    // edit, and those of the cut block kept from the sheet (keepCut).
+    // edit, and those of the cut block kept from the sheet (keepCut), which
+    // then follows the edit (followCut).
     void editSheetFormulas(detail::SheetData& sheet, const detail::RefEdit& edit);
+    // Rewrites the text of every formula of the sheet, and of the cut block
+    // kept from it, whose cells keep the values they showed when cut.
+    void rewriteSheetFormulas(detail::SheetData& sheet, const std::function<std::string(const std::string&)>& rewrite);
+    // The block of keepCut, whole, where it stands now; error 5 (naming
+    // `source`) when none is kept or it would not fit from (row, col) or
+    // land on locked cells of the active sheet.
+    [[nodiscard]] RangeRef cutTarget(std::int32_t row, std::int32_t col, const char* source) const;
     // After sheets were deleted or replaced: a kept cut block whose sheet
     // went no longer stands whole.
     void checkCutSheet() noexcept;
@@ -685,7 +716,9 @@ private:
     std::int32_t m_mode = 0;
     std::uint64_t m_serial = 0;
     // The block of keepCut: its sheet, null once the block no longer stands
-    // whole; its top-left cell now and its size; the cells cut, from (1, 1).
+    // whole; its top-left cell now and its size; the cells cut, from (1, 1),
+    // with their formats (cells->format) and, for formulas, the results
+    // they showed when cut.
     struct PendingCut {
         const detail::SheetData* sheet = nullptr;
         std::int32_t row = 0, col = 0;
@@ -698,7 +731,7 @@ private:
     // moves all of its rows alike and all of its columns alike, and keeps
     // them next to each other; a block spanning every row (column) also
     // stays whole when rows (columns) are inserted or deleted across it, its
-    // kept cells then edited as the sheet's were. Anything else (a part of
+    // kept cells and their formats then edited as the sheet's were. Anything else (a part of
     // the block moved and not the rest, cells inserted among it, a part of
     // it deleted) leaves it broken.
     void followCut(const detail::RefEdit& edit);

@@ -280,6 +280,7 @@ void Workbook::keepCut(const RangeRef& block)
         for (std::int32_t c = block.firstCol; c <= lastCol; ++c)
             put(*cut->cells, r - block.firstRow + 1, c - block.firstCol + 1, copyOf(s, r, c));
     cut->cells->trimAll();
+    cut->cells->format.copyStyles(s.format, block, 1, 1);
     m_cut = std::move(cut);
 }
 
@@ -438,14 +439,18 @@ void Workbook::followCut(const detail::RefEdit& edit)
             return false;
         };
         const bool inserted = (allRows && pushedOn(lines->rows)) || (allCols && pushedOn(lines->cols));
+        // The kept cells and their formats go to the same places.
+        const std::vector<std::int32_t> none;
+        const std::vector<std::int32_t>& rowPlace = allRows ? lines->rows : none;
+        const std::vector<std::int32_t>& colPlace = allCols ? lines->cols : none;
         auto moved = std::make_unique<SheetData>();
         for (std::size_t r = 0; r < cut.cells->rows.size(); ++r) {
             auto& line = cut.cells->rows[r];
             for (std::size_t c = 0; c < line.size(); ++c) {
                 if (line[c].isEmpty())
                     continue;
-                const std::int32_t toRow = allRows ? lines->rows[r] : static_cast<std::int32_t>(r) + 1;
-                const std::int32_t toCol = allCols ? lines->cols[c] : static_cast<std::int32_t>(c) + 1;
+                const std::int32_t toRow = rowPlace.empty() ? static_cast<std::int32_t>(r) + 1 : rowPlace[r];
+                const std::int32_t toCol = colPlace.empty() ? static_cast<std::int32_t>(c) + 1 : colPlace[c];
                 if (toRow == 0 || toCol == 0) {
                     if (inserted) {
                         cut.sheet = nullptr;
@@ -457,6 +462,8 @@ void Workbook::followCut(const detail::RefEdit& edit)
             }
         }
         moved->trimAll();
+        moved->format = std::move(cut.cells->format);
+        moved->format.moveCellStyles(rowPlace, colPlace);
         cut.cells = std::move(moved);
     }
     if (!allRows)
@@ -480,39 +487,57 @@ void Workbook::forgetCut() noexcept
     m_cut.reset();
 }
 
-void Workbook::pasteCut(std::int32_t row, std::int32_t col, bool cells)
+RangeRef Workbook::cutTarget(std::int32_t row, std::int32_t col, const char* source) const
 {
     const std::optional<CutPlace> place = cutPlace();
     if (!place)
-        throw platform::Error::runtime(platform::err::InvalidCall, "pasteCut");
-    const RangeRef& from = place->block;
-    const RangeRef to{row, col, row + from.rows() - 1, col + from.cols() - 1};
+        throw platform::Error::runtime(platform::err::InvalidCall, source);
+    const RangeRef to{row, col, row + place->block.rows() - 1, col + place->block.cols() - 1};
     if (row < 1 || col < 1 || to.lastRow > kMaxRows || to.lastCol > kMaxCols)
-        throw platform::Error(platform::err::InvalidCall, "pasteCut",
+        throw platform::Error(platform::err::InvalidCall, source,
                               "The cells to paste do not fit on the sheet from the selected cell.");
-    checkUnlocked(m_active, to, "pasteCut");
+    checkUnlocked(m_active, to, source);
+    return to;
+}
+
+void Workbook::pasteCutFormats(std::int32_t row, std::int32_t col)
+{
+    const RangeRef to = cutTarget(row, col, "pasteCut");
+    active().format.copyStyles(m_cut->cells->format, RangeRef{1, 1, to.rows(), to.cols()}, row, col);
+    touch();
+}
+
+void Workbook::pasteCut(std::int32_t row, std::int32_t col, CutPart part)
+{
+    (void)cutTarget(row, col, "pasteCut");
+    const CutPlace place = *cutPlace();
+    const RangeRef& from = place.block;
+    SheetData& s = active();
+    // The formats first: a sheet out of room for more of them refuses
+    // before anything else changes.
+    if (part == CutPart::All)
+        s.format.copyStyles(m_cut->cells->format, RangeRef{1, 1, from.rows(), from.cols()}, row, col);
     // Taken first: the edits below are not to move it again.
     const std::unique_ptr<PendingCut> cut = std::move(m_cut);
-    const std::string fromName = SheetName(place->sheet);
+    const std::string fromName = SheetName(place.sheet);
     const std::string toName = SheetName(m_active);
     // The links first, while the pasted cells still read as they did where
     // they were cut from: they are given their own edit below.
     for (const auto& sheet : m_sheets)
         editSheetFormulas(*sheet, detail::moveBlockEdit(fromName, from, toName, row, col, sheet->name, sheet->name));
     editNameRefs(detail::moveBlockEdit(fromName, from, toName, row, col, "", ""));
-    if (cells) {
-        const SheetData& held = *cut->cells;
-        const auto edit = detail::moveBlockEdit(fromName, from, toName, row, col, fromName, toName);
-        SheetData& s = active();
-        for (std::size_t r = 0; r < held.rows.size(); ++r)
-            for (std::size_t c = 0; c < held.rows[r].size(); ++c) {
-                Cell cell = held.rows[r][c];
-                if (cell.isFormula())
-                    cell.setFormula(detail::rewriteFormulaRefs(cell.formula(), edit));
-                put(s, row + static_cast<std::int32_t>(r), col + static_cast<std::int32_t>(c), std::move(cell));
-            }
-        s.trimAll();
-    }
+    const SheetData& held = *cut->cells;
+    const auto edit = detail::moveBlockEdit(fromName, from, toName, row, col, fromName, toName);
+    for (std::size_t r = 0; r < held.rows.size(); ++r)
+        for (std::size_t c = 0; c < held.rows[r].size(); ++c) {
+            Cell cell = held.rows[r][c];
+            if (part == CutPart::Values && cell.isFormula())
+                cell.setValue(cell.value());
+            else if (cell.isFormula())
+                cell.setFormula(detail::rewriteFormulaRefs(cell.formula(), edit));
+            put(s, row + static_cast<std::int32_t>(r), col + static_cast<std::int32_t>(c), std::move(cell));
+        }
+    s.trimAll();
     m_dirty = true;
     touch();
 }

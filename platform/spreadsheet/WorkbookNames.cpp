@@ -258,10 +258,7 @@ void Workbook::renameDefinedName(std::string_view from, std::string_view to)
     }
     refuseNameChange(m_sheets, m_names, names, newName);
     for (auto& s : m_sheets)
-        for (auto& row : s->rows)
-            for (auto& cell : row)
-                if (cell.isFormula())
-                    cell.setFormula(detail::rewriteFormulaNames(cell.formula(), rename));
+        rewriteSheetFormulas(*s, [&rename](const std::string& f) { return detail::rewriteFormulaNames(f, rename); });
     m_names = std::move(names);
     m_dirty = true;
     touch();

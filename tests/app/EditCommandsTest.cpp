@@ -174,6 +174,27 @@ TEST_F(EditWindow, PasteRunningOffTheSheetIsRefusedAndChangesNothing)
     EXPECT_TRUE(reported.empty());
 }
 
+TEST_F(EditWindow, CellsTooLargeForOtherProgramsAreSaidInABoxTitledWithTheCommand)
+{
+    const Value text(std::string(1'000'000, 'x'));  // 300 cells of it pass the 256 MB of text
+    for (const auto& [item, title, said] :
+         {std::tuple{"mnuEditCopy", "Copy", spreadsheet::CellClipboard::kCopyWithoutText},
+          std::tuple{"mnuEditCut", "Cut", spreadsheet::CellClipboard::kCutWithoutText}}) {
+        for (std::int32_t r = 1; r <= 300; ++r)
+            put(r, 1, text);
+        boxes.clear();
+        select("A1:A300");
+        trigger(item);
+        ASSERT_EQ(boxes.calls().size(), 1u) << item;
+        EXPECT_EQ(boxes.last().title, title);
+        EXPECT_EQ(boxes.last().text, said);
+        select("C1");
+        trigger("mnuEditPast");  // kept for pasting here all the same
+        EXPECT_EQ(at(300, 3), text) << item;
+    }
+    EXPECT_TRUE(reported.empty());
+}
+
 TEST_F(EditWindow, WholeColumnsCopyAndPasteOnlyWhereTheyFit)
 {
     put(1, 1, Value(1.0));

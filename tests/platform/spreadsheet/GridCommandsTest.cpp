@@ -24,6 +24,7 @@
 #include "platform/errors/Error.h"
 #include "platform/spreadsheet/CellClipboard.h"
 #include "platform/spreadsheet/GridMetrics.h"
+#include "platform/spreadsheet/NumberFormat.h"
 #include "platform/spreadsheet/SpreadsheetWidget.h"
 #include "tests/platform/spreadsheet/GridFixture.h"
 #include "tests/platform/spreadsheet/ValuePrinter.h"
@@ -82,11 +83,12 @@ TEST_F(GridCommandsTest, PasteValuesPastesTheValuesTheCellsShow)
 }
 
 // Cut and Paste as LibreOffice Calc 7.4 does it: each row's entries and shown values are what it gave. A script types
-// "A1 entry", defines "name n ref", cuts and pastes (Paste Special: "values C3", ...), inserts or deletes rows or
-// columns ("rows 1", "cols 1", "-rows 2", "-cols 2"), inserts cells moving down or deletes cells moving up ("cells
-// B1", "-cells A6:A8"), renames, inserts or deletes a sheet ("rename 1 Data", "sheet 1", "-sheet 1"), fills a
-// column with one long text ("long C1:C300") and copies ("copy C1:C300"); then come "[Sheet2!|Book2!]A1 entry
-// shown" and "name ref", and last "said copy" for the words said (CellClipboard's texts).
+// "A1 entry", defines or renames a name ("name n ref", "rename-name n m"), gives a number format ("format B2 0%"),
+// cuts and pastes (Paste Special: "values C3", ...), inserts or deletes rows or columns ("rows 1", "cols 1",
+// "-rows 2", "-cols 2"), inserts cells moving down or deletes cells moving up ("cells B1", "-cells A6:A8"), renames,
+// inserts or deletes a sheet ("rename 1 Data", "sheet 1", "-sheet 1"), fills a column with one long text ("long
+// C1:C300") and copies ("copy Sheet2!C1:C300"); then come "[Sheet2!|Book2!]A1 entry shown" (a number as its format
+// shows it) and "name ref", and last "said copy" for the words said (CellClipboard's texts).
 TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDoes)
 {
     const char* const moves[][3] = {
@@ -137,8 +139,28 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
          "C1 =E6*2 100|E3|E4 30 30|E6 50 50|B6"},
         {"whole columns, a row deleted", "B1 5|B2 6|B3 7|Sheet2!A1 =Sheet1!B2*2|cut B1:B16384|-rows 1|paste H1",
          "Sheet2!A1 =Sheet1!H1*2 12|H1 6 6|H2 7 7|H3"},
-        {"whole rows, columns inserted and deleted", "A2 5|B2 6|C2 7|Sheet2!A1 =Sheet1!B2*2|cut A2:IV2|cols 1|-cols 1"
-         "|-cols 1|paste A5", "Sheet2!A1 =Sheet1!A5*2 12|A5 6 6|B5 7 7|C5"},
+        {"whole rows, columns inserted and deleted", "A2 5|B2 6|C2 7|format B2 0%|Sheet2!A1 =Sheet1!B2*2|cut A2:IV2"
+         "|cols 1|-cols 1|-cols 1|paste A5", "Sheet2!A1 =Sheet1!A5*2 12|A5 6 600%|B5 7 7|C5"},
+        // Every paste of such a block takes each cell's value and format from where the edits took the cell.
+        {"whole columns, rows inserted: formats", "E12 7|E13 0.25|format E13 0%|cut E1:E16384|rows 12|rows 12"
+         "|rows 12|paste J1", "J12|J13|J15 7 7|J16 0.25 25%"},
+        {"whole columns, rows inserted: values", "E12 7|E13 =E12/28|cut E1:E16384|rows 12|rows 12|values J1",
+         "J12|J13|J14 7 7|J15 0.25 0.25"},
+        {"whole columns, a row inserted, one deleted: formats",
+         "B1 10|B2 0.25|B3 45292|B4 1000|format B2 0%|format B3 yyyy-mm-dd|cut B1:B16384|rows 1|-rows 3|paste D1",
+         "D2 10 10|D3 45292 2024-01-01|D4 1000 1000|D5"},
+        {"whole rows, a column inserted: values on another sheet", "A2 5|B2 6|cut A2:IV2|cols 1|values Sheet2!A5",
+         "Sheet2!A5|Sheet2!B5 5 5|Sheet2!C5 6 6"},
+        {"whole columns, a row deleted: formats alone", "B1 1|B2 2|format B1 0%|format B2 0.0|cut B1:B16384|-rows 1"
+         "|formats D1|D1 3|D2 4", "D1 3 3.0|D2 4 4|B1"},
+        {"a name renamed", "B1 4|name nm Sheet1!$B$1|A1 =nm*2|cut A1|rename-name nm nn|paste C3", "C3 =nn*2 8"},
+        // Formulas copied here read the sheets they were copied reading, renamed or not, or #REF! once deleted.
+        {"a copy across a renamed sheet", "C3 5|C5 7|Sheet2!E8 =Sheet1!C3*2|copy Sheet2!E8|rename 1 Data"
+         "|paste Sheet2!E10", "Sheet2!E10 =Data!C5*2 14"},
+        {"a cut pasted again across a renamed sheet", "C3 5|C5 7|A9 =Sheet1!C3*2|cut A9|rename 1 Data|paste B9"
+         "|paste A11", "Data!B9 =Data!C3*2 10|Data!A11 =Data!C5*2 14"},
+        {"a copy across a sheet deleted, another named so", "C5 7|Sheet2!E8 =Sheet1!C3*2|copy Sheet2!E8|-sheet 1"
+         "|sheet 1|rename 1 Sheet1|Sheet1!C5 7|paste Sheet2!E10", "Sheet2!E10 =#REF!*2 #REF!"},
         // A block that an edit broke up is never moved: the cells are pasted, the links keep their cells.
         {"part of it deleted by cells moving up", "A6 1|A7 2|A8 3|A9 100|E6 =A9|cut A6:C8|-cells A6:A8|paste A20",
          "E6 =A6 100|A20 1 1|A22 3 3|said copy"},
@@ -174,7 +196,8 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
         const auto say = [&](const std::string& text) {
             said += text == CellClipboard::kCutPastedAsCopy ? " copy"
                     : text == CellClipboard::kCutNeedsPaste     ? " refused"
-                    : text == CellClipboard::kCopyWithoutText ? " notext" : ' ' + text;
+                    : text == CellClipboard::kCopyWithoutText ? " notext"
+                    : text == CellClipboard::kCutWithoutText  ? " cutnotext" : ' ' + text;
         };
         book().setNumSheets(3);
         for (const QString& step : QString::fromUtf8(script).split('|')) {
@@ -183,6 +206,11 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
             const qsizetype paste = QStringList{"paste", "formulas", "values", "formats", "transpose"}.indexOf(f[0]);
             if (f[0] == "name") {
                 book().setDefinedName(f[1].toStdString(), f[2].toStdString());
+            } else if (f[0] == "rename-name") {
+                book().renameDefinedName(f[1].toStdString(), f[2].toStdString());
+            } else if (f[0] == "format") {
+                book().setSelectionRef(f[1].toStdString());
+                book().setNumberFormat(f[2].toStdString());
             } else if (f[0] == "rows" || f[0] == "-rows" || f[0] == "cols" || f[0] == "-cols") {
                 f[0] == "rows"    ? book().insertRows(1, n, 1)
                 : f[0] == "cols"  ? book().insertCols(1, n, 1)
@@ -197,8 +225,9 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
                 const Value text(std::string(1'000'000, 'x'));
                 for (std::int32_t row = r.firstRow; row <= r.lastRow; ++row)
                     book().setCellValue(1, row, r.firstCol, text);
-            } else if (f[0] == "copy") {
-                book().setSelectionRef(f[1].toStdString());
+            } else if (f[0] == "copy" && locate(f[1])) {
+                book().setSheet(sheet);
+                book().setSelectionRef(spreadsheet::rangeRefText(r));
                 try {
                     widget->EditCopy();
                 } catch (const platform::Error& e) {
@@ -234,8 +263,14 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
         for (const QString& cell : QString::fromUtf8(after).section("|said", 0, 0).split('|')) {
             const QStringList f = cell.split(' ') << QString() << QString();
             const SpreadsheetWidget* w = locate(f[0]);
+            const auto shown = [&](const Workbook& wb) {
+                const Value v = wb.cellValue(sheet, r.firstRow, r.firstCol);
+                return v.isNumber() ? spreadsheet::formatNumber(
+                                          v.number(), wb.cellFormat(sheet, r.firstRow, r.firstCol).numberFormat)
+                                    : v.displayText();
+            };
             const std::string got = w ? w->workbook().cellEntryText(sheet, r.firstRow, r.firstCol) + ' ' +
-                                            w->workbook().cellValue(sheet, r.firstRow, r.firstCol).displayText()
+                                            shown(w->workbook())
                                       : book().findDefinedName(f[0].toStdString())->refersTo + ' ';
             EXPECT_EQ(got, (f[1] + ' ' + f[2]).toStdString()) << name << ": " << f[0].toStdString();
         }
