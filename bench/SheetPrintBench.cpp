@@ -1,9 +1,10 @@
-// Printing a worksheet: 200 and 1,000 cells (rows of 10 columns) filled from
+// Printing a worksheet: 200 and 1,000 cells (rows of 5 columns) filled from
 // one text of 1,000,000 characters, against the same cells with short
 // texts, printed to PDF (File, Print without a printer) and drawn into a
 // print preview (File, Print Preview): time, peak resident memory and the
 // size of the PDF. Prints its figures; asserts nothing.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,7 +23,7 @@ namespace {
 using spreadsheet::Value;
 using spreadsheet::Workbook;
 
-constexpr std::int32_t kCols = 10;
+constexpr std::int32_t kCols = 5;
 
 // Words of eight letters and a blank, as many as make `size` characters.
 std::string wordsText(std::size_t size)
@@ -59,7 +60,7 @@ void run(const char* name, std::int32_t cells, const Value& text, const std::fil
         device.setOutputFileName(QString::fromStdString(pdf.string()));
         pages = spreadsheet::printSheet(wb, 1, device);
     });
-    const double printPeak = bench::peakBytes() - rssBefore;
+    const double printPeak = std::max(0.0, bench::peakBytes() - rssBefore);
     const double pdfBytes = static_cast<double>(std::filesystem::file_size(pdf));
 
     bench::resetPeak();
@@ -74,7 +75,7 @@ void run(const char* name, std::int32_t cells, const Value& text, const std::fil
         preview.updatePreview();
         previewPages = preview.pageCount();
     });
-    const double previewPeak = bench::peakBytes() - rssPreview;
+    const double previewPeak = std::max(0.0, bench::peakBytes() - rssPreview);
     std::printf("%-34s %5d cells  print %3d pages %7.2f s %7.1f MB peak, PDF %7.2f MB  preview %3d pages %7.2f s "
                 "%7.1f MB peak\n",
                 name, cells, pages, printed, printPeak / 1e6, pdfBytes / 1e6, previewPages, previewed,
