@@ -28,12 +28,14 @@ bool PrintProgress::beforePage(std::int32_t page, std::int32_t pages)
         m_dialog->setMinimumDuration(0);
         m_dialog->setRange(0, pages);
     }
-    const QLocale locale;
-    m_dialog->setLabelText(QStringLiteral("Printing page %1 of %2")
-                               .arg(locale.toString(page + 1), locale.toString(pages)));
-    // A modal progress dialog handles the pending events as its value
-    // changes: the windows repaint and a press of Cancel is seen here.
-    m_dialog->setValue(page);
+    if (page != m_shownPage) {
+        m_shownPage = page;
+        const QLocale locale;
+        m_dialog->setLabelText(QStringLiteral("Printing page %1 of %2")
+                                   .arg(locale.toString(page + 1), locale.toString(pages)));
+        m_dialog->setValue(page);
+    }
+    // The windows repaint and a press of Cancel is seen here.
     QCoreApplication::processEvents();
     m_cancelled = m_dialog->wasCanceled();
     return !m_cancelled;

@@ -31,8 +31,10 @@ public:
     PrintProgress& operator=(const PrintProgress&) = delete;
 
     // Called before page `page` (0-based) of `pages` is drawn: shows the
-    // count and handles the events that came meanwhile. False once the user
-    // has cancelled; the job then draws no further page.
+    // count and handles the events that came meanwhile. Called again with
+    // the same page while it is drawn, it only handles the events, so that
+    // Cancel answers within a slow page. False once the user has cancelled;
+    // the job then draws nothing more.
     [[nodiscard]] bool beforePage(std::int32_t page, std::int32_t pages);
     [[nodiscard]] bool wasCancelled() const noexcept { return m_cancelled; }
 
@@ -40,6 +42,7 @@ private:
     QWidget* m_parent;
     QString m_title;
     std::unique_ptr<QProgressDialog> m_dialog;
+    std::int32_t m_shownPage = -1;
     bool m_cancelled = false;
 };
 

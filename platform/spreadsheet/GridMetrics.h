@@ -5,9 +5,11 @@
 // grid at the scale of the sheet's sizes in points).
 
 #include <cstddef>
+#include <string_view>
 
 #include "platform/spreadsheet/ObjectGeometry.h"
 #include "platform/spreadsheet/SheetFormat.h"
+#include "platform/spreadsheet/Value.h"
 
 namespace spreadsheet::grid {
 
@@ -27,6 +29,13 @@ inline constexpr int kTextPad = 3;
 // whole, a text file's line of 100 million characters would take many
 // seconds and, too long for Qt's text layout, draw nothing.
 inline constexpr std::size_t kShownChars = 8192;
+// What a cell shows of a text: its first kShownChars characters, a view into
+// the text's own characters (nothing is copied, nothing past the cut is
+// read). The grid paints and the printer prints no more of a text than this.
+[[nodiscard]] inline std::string_view shownText(std::string_view text) noexcept
+{
+    return textStart(text, kShownChars);
+}
 // Column widths are kept in characters and row heights in points.
 inline constexpr double kPixelsPerChar = kColWidth / SheetFormat::kDefaultColWidth;
 inline constexpr double kPixelsPerPoint = kRowHeight / SheetFormat::kDefaultRowHeight;

@@ -205,10 +205,13 @@ std::int32_t printSheet(const Workbook& book, std::int32_t sheet, QPrinter& devi
                 cellMetrics.horizontalAdvance(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())))));
         };
         const QRectF textArea = cell.adjusted(pad, pad / 3, -pad, -pad / 3);
-        const std::string text =
-            v.isNumber() ? shownNumberText(v.number(), f.numberFormat, static_cast<int>(std::floor(textArea.width())),
-                                           fontWidth)
-                         : v.displayText();
+        // A text prints from its own characters, as much as the grid shows.
+        const std::string shown =
+            v.isText()     ? std::string()
+            : v.isNumber() ? shownNumberText(v.number(), f.numberFormat, static_cast<int>(std::floor(textArea.width())),
+                                             fontWidth)
+                           : v.displayText();
+        const std::string_view text = v.isText() ? grid::shownText(v.text()) : shown;
         int flags = static_cast<int>(cellAlignment(v, f));
         if (f.wrap && !v.isNumber()) {
             flags |= Qt::TextWordWrap;
@@ -217,16 +220,19 @@ std::int32_t printSheet(const Workbook& book, std::int32_t sheet, QPrinter& devi
         p.setFont(cellFont);
         p.setPen(QColor::fromRgb(f.fontColor));
         p.setClipRect(cell, Qt::IntersectClip);
-        p.drawText(textArea, flags, QString::fromStdString(text));
+        p.drawText(textArea, flags, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         p.restore();
+    };
+    const auto stop = [&] {
+        if (whenStopped == WhenStopped::AbandonJob) {
+            abandonJob(p, device);
+        } else {
+            p.end();
+        }
     };
     for (std::int32_t i = 0; i < pageCount; ++i) {
         if (beforePage && !beforePage(i, pageCount)) {
-            if (whenStopped == WhenStopped::AbandonJob) {
-                abandonJob(p, device);
-            } else {
-                p.end();
-            }
+            stop();
             return i;
         }
         if (i > 0) {
@@ -259,7 +265,14 @@ std::int32_t printSheet(const Workbook& book, std::int32_t sheet, QPrinter& devi
             pageCols.push_back(cols[static_cast<std::size_t>(k)]);
         }
         double y = 0;
-        for (std::int32_t r : pageRows) {
+        for (std::size_t k = 0; k < pageRows.size(); ++k) {
+            // Asked again before each further row, so that a stop answers
+            // within a slow page.
+            if (k > 0 && beforePage && !beforePage(i, pageCount)) {
+                stop();
+                return i;
+            }
+            const std::int32_t r = pageRows[k];
             const double h = rowDots(r);
             double x = 0;
             for (std::int32_t c : pageCols) {

@@ -10,7 +10,9 @@
 // paints them: in their fonts (scaled in the grid's proportion to the
 // column), number formats and alignments, a number that does not fit its
 // column rounded, in scientific form or filled with '#' by the grid's rule
-// (shownNumberText), never cut; texts clipped at the cell's edges.
+// (shownNumberText), never cut; texts clipped at the cell's edges, of a long
+// text only the start that the grid shows (grid::shownText), so that a
+// sheet of long texts prints in about the time of one of short ones.
 //
 // PageSetupDlg is the control's page setup dialog: orientation, paper,
 // margins, header and footer, gridlines, scale and page order. OK refuses
@@ -41,7 +43,8 @@ class Workbook;
 void applyPageSetup(const PageSetup& setup, QPrinter& device);
 
 // Called before each page is drawn with the page (0-based) and the number
-// of pages; false stops the job.
+// of pages, and again with the same page before each further row of it, so
+// that a stop answers within the page; false stops the job.
 using BeforePage = std::function<bool(std::int32_t page, std::int32_t pages)>;
 
 // What a stopped job does with the pages drawn so far.
@@ -52,8 +55,9 @@ enum class WhenStopped : std::uint8_t {
 
 // Prints the used range of the sheet on the device and returns the number
 // of pages (0 for an empty sheet, which prints nothing). Error 482 when the
-// device cannot be drawn on. When `beforePage` answers false, no further
-// page is drawn and the pages drawn until then are returned; a print job
+// device cannot be drawn on. When `beforePage` answers false, nothing more
+// is drawn and the number of pages drawn whole until then is returned
+// (a page stopped part of the way is not counted); a print job
 // is then abandoned, so that no part of the document is left as if it were
 // the whole.
 std::int32_t printSheet(const Workbook& book, std::int32_t sheet, QPrinter& device,

@@ -382,7 +382,7 @@ void SpreadsheetGrid::paintEvent(QPaintEvent* /*event*/)
             const std::string shown = v.isText()     ? std::string()
                                       : v.isNumber() ? shownNumberText(v.number(), f.numberFormat, textArea.width(), fontWidth)
                                                      : v.displayText();
-            const std::string_view text = v.isText() ? textStart(v.text(), grid::kShownChars) : shown;
+            const std::string_view text = v.isText() ? grid::shownText(v.text()) : shown;
             int flags = static_cast<int>(align);
             if (f.wrap && !v.isNumber())
                 flags |= Qt::TextWordWrap;

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/print/PrintProgress.h"
 #include "platform/print/QtPrinter.h"
+#include "platform/spreadsheet/GridMetrics.h"
 #include "platform/spreadsheet/SheetFormat.h"
 #include "platform/spreadsheet/SpreadsheetWidget.h"
 #include "platform/spreadsheet/Workbook.h"
@@ -98,6 +100,23 @@ TEST(SheetPrinter, EveryCellIsPrintedOnceAcrossNumberedPages)
         EXPECT_NE(text->find("Page " + std::to_string(p) + " of " + std::to_string(pages)), std::string::npos) << p;
     }
     EXPECT_EQ(occurrences(*text, "Sheet1"), static_cast<std::size_t>(pages));  // the header, once a page
+
+    // A stop asked within page 2, before its third row: the page ends there
+    // and is not counted, and no page follows.
+    int askedOnPage2 = 0;
+    QPrinter kept(QPrinter::HighResolution);
+    kept.setOutputFormat(QPrinter::PdfFormat);
+    kept.setOutputFileName(QString::fromStdString(dir.file("stopped.pdf").string()));
+    const auto stopOnPage2 = [&](std::int32_t page, std::int32_t) { return page != 1 || ++askedOnPage2 < 3; };
+    EXPECT_EQ(spreadsheet::printSheet(book, 1, kept, stopOnPage2, spreadsheet::WhenStopped::KeepPages), 1);
+    EXPECT_EQ(askedOnPage2, 3);
+    EXPECT_EQ(testsupport::pdfPageCount(dir.file("stopped.pdf")), 2);
+    const auto stopped = testsupport::pdfText(dir.file("stopped.pdf"));
+    ASSERT_TRUE(stopped.has_value());
+    const std::string page2 = stopped->substr(stopped->find('\f') + 1);
+    const std::regex rowLabel(R"(\br\d+c1\b)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(page2.begin(), page2.end(), rowLabel), std::sregex_iterator()), 2)
+        << page2;
 }
 
 TEST(SheetPrinter, ManualPageBreaksStartNewPages)
@@ -343,33 +362,61 @@ TEST(SheetPrinter, TextsAreClippedAtTheirCellAsInTheGrid)
     if (!testsupport::hasPoppler()) {
         GTEST_SKIP() << "pdftotext and pdfinfo are not installed";
     }
-    testsupport::TempDir dir;
-    spreadsheet::Workbook book;
-    book.setCellValue(1, 1, 1, Value(std::string(40, 'W')));
-    book.setCellValue(1, 3, 1, Value("end"));  // the used range reaches column C
-    book.editSheetFormat(1, [](spreadsheet::SheetFormat& f) { f.setColWidth(1, 1, 4); });
-    spreadsheet::PageSetup setup;
-    setup.gridLines = false;
-    book.setPageSetup(1, setup);
-    ASSERT_EQ(printTo(book, pdfName(dir, "clip.pdf")), 1);
-    const std::string png = dir.file("clip").string();
-    ASSERT_TRUE(testsupport::commandOutput("pdftoppm -r 72 -png -singlefile '" + dir.file("clip.pdf").string() + "' '" +
-                                           png + "'"));
-    const QImage page(QString::fromStdString(png + ".png"));
-    ASSERT_FALSE(page.isNull());
-    // At 72 dpi a pixel is a point: row 1 spans y 72..84.75 below the top
-    // margin; column A x 54..74.4 after the left margin, column B after it.
-    const auto inked = [&](int x0, int x1) {
-        int n = 0;
-        for (int y = 73; y < 84; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                n += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
-            }
-        }
-        return n;
+    // A text of 1,000,000 characters whose start, as far as a cell shows it,
+    // ends in "ENDS": printed right-aligned, the line ends there, not at the
+    // text's own end.
+    std::string longText(spreadsheet::grid::kShownChars - 4, 'W');
+    longText += "ENDS";
+    longText += std::string(1'000'000 - longText.size() - 4, 'W') + "TAIL";
+    struct Row {
+        const char* name;
+        std::string text;
+        spreadsheet::HAlign align;
+        const char* printed;  // a part of the text that prints
+        const char* notPrinted;
     };
-    EXPECT_GT(inked(55, 74), 0) << "the text starts in its cell";
-    EXPECT_EQ(inked(76, 200), 0) << "and stops at the cell's right edge";
+    const Row rows[] = {
+        {"a text wider than its column", std::string(40, 'W'), spreadsheet::HAlign::General, "WWW", "TAIL"},
+        {"the shown start of 1,000,000 characters", longText, spreadsheet::HAlign::Right, "ENDS", "TAIL"},
+    };
+    testsupport::TempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        spreadsheet::Workbook book;
+        book.setCellValue(1, 1, 1, Value(row.text));
+        book.setCellValue(1, 3, 1, Value("end"));  // the used range reaches column C
+        book.editSheetFormat(1, [&](spreadsheet::SheetFormat& f) {
+            f.setColWidth(1, 1, 4);
+            f.change({1, 1, 1, 1}, [&](spreadsheet::CellFormat& c) { c.hAlign = row.align; });
+        });
+        spreadsheet::PageSetup setup;
+        setup.gridLines = false;
+        book.setPageSetup(1, setup);
+        ASSERT_EQ(printTo(book, pdfName(dir, "clip.pdf")), 1);
+        const auto text = testsupport::pdfText(dir.file("clip.pdf"));
+        ASSERT_TRUE(text.has_value());
+        EXPECT_NE(text->find(row.printed), std::string::npos) << *text;
+        EXPECT_EQ(text->find(row.notPrinted), std::string::npos) << *text;
+        const std::string png = dir.file("clip").string();
+        ASSERT_TRUE(testsupport::commandOutput("pdftoppm -r 72 -png -singlefile '" + dir.file("clip.pdf").string() +
+                                               "' '" + png + "'"));
+        const QImage page(QString::fromStdString(png + ".png"));
+        ASSERT_FALSE(page.isNull());
+        // At 72 dpi a pixel is a point: row 1 spans y 72..84.75 below the top
+        // margin; column A x 54..74.4 after the left margin, column B after it.
+        const auto inked = [&](int x0, int x1) {
+            int n = 0;
+            for (int y = 73; y < 84; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    n += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+                }
+            }
+            return n;
+        };
+        EXPECT_GT(inked(55, 74), 0) << "the text shows in its cell";
+        EXPECT_EQ(inked(0, 53), 0) << "and not left of it";
+        EXPECT_EQ(inked(76, 200), 0) << "nor right of it";
+    }
 }
 
 TEST(PageSetupDlg, ControlsShowAndChangeTheSettings)
