@@ -106,11 +106,13 @@ int main(int argc, char** argv)
 {
     bench::Args args(argc, argv,
                      "[characters ...]\n  Times the formula bar and the in-cell editor on one-line entries of the given"
-                     "\n  lengths (1 to 3,000,000; by default 1,000 10,000 32,767 100,000 and 300,000).\n");
+                     "\n  lengths (1 to 3,000,000; by default 1,000, the longest they edit and one more,"
+                     "\n  32,767, 100,000, 300,000 and 1,900,000).\n");
     std::vector<long long> lengths = args.numbers("characters", 1, 3'000'000);
     args.finish();
+    constexpr auto kLimit = static_cast<long long>(SpreadsheetWidget::kMaxEditText);
     if (lengths.empty())
-        lengths = {1000, 10000, 32767, 100000, 300000};
+        lengths = {1000, kLimit, kLimit + 1, 32767, 100000, 300000, 1900000};
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
