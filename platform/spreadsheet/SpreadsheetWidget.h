@@ -81,12 +81,12 @@ public:
     static constexpr const char* kFormulaTitle = "Formula";
     // The longest cell entry the formula bar and the in-cell editor edit, in
     // characters. Qt's line editor lays out and draws its whole text at
-    // every key and at every blink of its cursor: about half a millisecond
-    // per thousand characters for a key (twice that in the cell, whose
-    // editor the bar follows), and an open editor on a million characters
-    // keeps a third of a core busy while nothing is typed. At 10,000 a key
-    // takes a few milliseconds and an open editor next to nothing
-    // (bench_long_entry_edit). A longer entry shows its start in the bar
+    // every key and at every blink of its cursor: a key in the bar takes
+    // about a quarter of a millisecond per thousand characters, one in the
+    // cell twice that (the bar follows its editor), and an open editor on a
+    // million characters keeps a third of a core busy while nothing is
+    // typed. At 10,000 a key takes a few milliseconds and an open editor
+    // next to nothing (bench_long_entry_edit). A longer entry shows its start in the bar
     // (grid::kShownChars characters), read only, with kTooLongToEdit as its
     // tool tip; Return in the bar and F2 or a double-click on the cell are
     // refused in those words (titled kEditTitle), the cell left whole.
