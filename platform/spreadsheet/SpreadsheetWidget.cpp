@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -35,7 +36,7 @@ SpreadsheetWidget::SpreadsheetWidget(QWidget* parent) : QWidget(parent)
     m_nameBox->setMinimumWidth(70);
     m_nameBox->setFrameShape(QFrame::StyledPanel);
     m_formulaEdit = new QLineEdit(m_formulaBar);
-    takeAnyCellText(*m_formulaEdit);
+    takeEditableEntry(*m_formulaEdit);
     m_formulaEdit->setFocusPolicy(Qt::ClickFocus);  // the grid, not the bar, takes the focus first
     bar->addWidget(m_nameBox);
     bar->addWidget(m_formulaEdit, 1);
@@ -255,7 +256,7 @@ void SpreadsheetWidget::refreshFormulaBar()
         return;
     Workbook::EntryStart entry = m_book.cellEntryStart(m_book.Sheet(), row, col, kMaxEditText);
     if (!entry.isWhole)
-        entry.text.resize(textStart(entry.text, grid::kShownChars).size());
+        entry.text.resize(grid::shownText(entry.text).size());
     showInFormulaBar(QString::fromStdString(entry.text), entry.isWhole);
 }
 
@@ -310,6 +311,45 @@ const char* SpreadsheetWidget::clipboardTitle(const platform::Error& e)
     if (text == CellClipboard::kCutPastedAsCopy)
         return "Paste";
     return nullptr;
+}
+
+namespace {
+
+// The bar shows the start of an entry too long to edit: it must be one it can hold.
+static_assert(grid::kShownChars <= SpreadsheetWidget::kMaxEditText);
+
+// Refuses a change of a line editor's text that would pass kMaxEditText
+// characters. The line editor undoes such a change whole.
+class EditableEntryValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& text, int& /*pos*/) const override
+    {
+        constexpr auto kMax = static_cast<qsizetype>(SpreadsheetWidget::kMaxEditText);
+        if (text.size() <= kMax)
+            return Acceptable;
+        // A character outside the Basic Multilingual Plane is two UTF-16 units.
+        qsizetype characters = text.size();
+        for (qsizetype i = 0; i + 1 < text.size() && characters > kMax; ++i) {
+            if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) {
+                --characters;
+                ++i;
+            }
+        }
+        if (characters <= kMax)
+            return Acceptable;
+        QApplication::beep();
+        return Invalid;
+    }
+};
+
+} // namespace
+
+void takeEditableEntry(QLineEdit& editor)
+{
+    takeAnyCellText(editor);
+    editor.setValidator(new EditableEntryValidator(&editor));  // owned by the editor
 }
 
 void SpreadsheetWidget::tellRefusal(const platform::Error& e)

@@ -80,19 +80,24 @@ public:
     static constexpr const char* kProtectedTitle = spreadsheet::kProtectedTitle;
     static constexpr const char* kFormulaTitle = "Formula";
     // The longest cell entry the formula bar and the in-cell editor edit, in
-    // characters: Qt's line editor lays out all its text at every change,
-    // about a second for a million characters, and a text file's line of 100
-    // million would take it half a minute and then show nothing. A longer
-    // entry shows its start in the bar (grid::kShownChars characters), read
-    // only, with kTooLongToEdit as its tool tip; Return in the bar and F2 or
-    // a double-click on the cell are refused in those words (titled
-    // kEditTitle), the cell left whole. Typing into the cell replaces its
-    // entry as it does any other.
-    static constexpr std::size_t kMaxEditText = 2000000;
+    // characters. Qt's line editor lays out and draws its whole text at
+    // every key and at every blink of its cursor: a key in the bar takes
+    // about a quarter of a millisecond per thousand characters, one in the
+    // cell twice that (the bar follows its editor), and an open editor on a
+    // million characters keeps a third of a core busy while nothing is
+    // typed. At 10,000 a key takes a few milliseconds and an open editor
+    // next to nothing (bench_long_entry_edit). A longer entry shows its start in the bar
+    // (grid::kShownChars characters), read only, with kTooLongToEdit as its
+    // tool tip; Return in the bar and F2 or a double-click on the cell are
+    // refused in those words (titled kEditTitle), the cell left whole.
+    // Typing into the cell replaces its entry as it does any other, and the
+    // editors take no key or paste that would make an entry longer
+    // (takeEditableEntry).
+    static constexpr std::size_t kMaxEditText = 10000;
     static constexpr std::string_view kTooLongToEdit =
-        "This text is longer than the 2,000,000 characters the formula bar and the cell can edit; they show its "
+        "This text is longer than the 10,000 characters the formula bar and the cell can edit; they show its "
         "start. Typing into the cell replaces it.";
-    static_assert(kMaxEditText == 2000000, "kTooLongToEdit names the limit");
+    static_assert(kMaxEditText == 10000, "kTooLongToEdit names the limit");
     static constexpr const char* kEditTitle = "Edit";
     static constexpr std::string_view kCutOneBlock =
         "Cut works on one block of cells at a time: select a single range and cut again.";
@@ -190,9 +195,15 @@ private:
     friend class SpreadsheetGrid;
 };
 
-// Lets a line editor of cells' texts (in the cell, the formula bar, Find
-// and Replace) take a text as long as a cell holds: Qt's line editors stop
-// at 32,767 characters and cut a longer text that is set or typed.
+// Lets a line editor of cells' texts (Find and Replace) take a text as long
+// as a cell holds: Qt's line editors stop at 32,767 characters and cut a
+// longer text that is set or typed.
 void takeAnyCellText(QLineEdit& editor);
+// Makes a line editor edit a cell's entry of up to
+// SpreadsheetWidget::kMaxEditText characters (counted as characterCount
+// counts them), as the formula bar and the in-cell editor do: a key or a
+// paste that would make its text longer is refused whole, with a beep, and
+// the text stays as it was. A text set by the program is taken whole.
+void takeEditableEntry(QLineEdit& editor);
 
 } // namespace spreadsheet

@@ -393,21 +393,29 @@ TEST_F(GridKeyboardTest, EntriesTypedIntoTextCellsStayTheTextTyped)
 
 } // namespace
 
-// A cell far longer than 32,767 characters (a text file's, a long paste) is
-// edited whole: F2 and Return keep it, what is typed goes to its end, in
-// the cell and in the formula bar, and a long paste or replacement is not cut.
-// One too long to edit shows its start in the grid and, read only, in the
-// bar; Return there and F2 are refused in words and leave it whole, and
-// typing into its cell replaces it.
-TEST_F(GridKeyboardTest, ACellOfAMegabyteIsEditedWhole)
+// A cell of as many characters as the editors edit is edited whole: F2 and
+// Return keep it, what is typed goes to its end, in the cell and in the
+// formula bar, and a key or a paste that would make it longer is refused
+// whole. One character more is too long to edit: it shows its start in the
+// grid and, read only, in the bar; Return there, F2 and a double-click are
+// refused in words and leave it whole, and typing into its cell replaces it.
+TEST_F(GridKeyboardTest, ACellUpToTheEditLimitIsEditedWhole)
 {
     std::string megabyte;
     for (int i = 0; megabyte.size() < (1u << 20); ++i)
         megabyte += "gene" + std::to_string(i) + ' ';
     megabyte += "end";
     const std::string tooLong = QString(5000, QChar(0xE9)).toStdString() + megabyte + megabyte;
-    ASSERT_GT(tooLong.size(), SpreadsheetWidget::kMaxEditText);
     const QString tooLongStart = QString::fromStdString(tooLong).left(spreadsheet::grid::kShownChars);
+    // Letters of two bytes and characters of two UTF-16 units count one each.
+    constexpr std::size_t limit = SpreadsheetWidget::kMaxEditText;
+    std::string atLimit;
+    for (int i = 0; i < 1000; ++i)
+        atLimit += "\u00e9\U0001D11E";
+    atLimit += std::string(limit - 2003, 'g') + "end";
+    ASSERT_EQ(spreadsheet::characterCount(atLimit, limit), limit);
+    const std::string nearLimit = atLimit.substr(0, atLimit.size() - 3);
+    const std::string overLimit = atLimit + "x";
     platform::ScriptedDialogs boxes;
     platform::ScopedDialogs scoped(boxes);
     auto& wb = widget->workbook();
@@ -416,6 +424,10 @@ TEST_F(GridKeyboardTest, ACellOfAMegabyteIsEditedWhole)
         wb.setCellEntry(1, row, 2, before);
         clickCell(row, 2);
         keys();
+    };
+    const auto paste = [&](const char* text) {
+        QApplication::clipboard()->setText(QString::fromUtf8(text));
+        key(Qt::Key_V, Qt::ControlModifier);
     };
     std::size_t told = 0;  // one box for each refusal
     const auto refused = [&] {
@@ -427,37 +439,38 @@ TEST_F(GridKeyboardTest, ACellOfAMegabyteIsEditedWhole)
         std::function<void()> keys;
         std::string after;
     } rows[] = {
-        {"F2 and Return", megabyte,
+        {"at the limit: F2 and Return", atLimit,
          [&] {
              key(Qt::Key_F2);
+             EXPECT_TRUE(widget->isEditing());
              key(Qt::Key_Return);
          },
-         megabyte},
-        {"F2, typing at the end, Tab", megabyte,
+         atLimit},
+        {"three under the limit: F2, typing at the end and past it, Tab", nearLimit,
          [&] {
              key(Qt::Key_F2);
              key(Qt::Key_End);
-             type("_x+");
+             type("_x+Z");
              key(Qt::Key_Tab);
          },
-         megabyte + "_x+"},
-        {"the formula bar, typing at the end, Return", megabyte,
+         nearLimit + "_x+"},
+        {"the formula bar, typing at the end and past it, Return", nearLimit,
          [&] {
              QTest::mouseClick(formulaBar(), Qt::LeftButton);
              QTest::keyClick(formulaBar(), Qt::Key_End);
-             type("Q");
+             type("QRST");
              key(Qt::Key_Return);
          },
-         megabyte + "Q"},
-        {"a paste into an in-cell edit", megabyte,
+         nearLimit + "QRS"},
+        {"pastes into an in-cell edit: past the limit refused whole, up to it taken", nearLimit,
          [&] {
-             QApplication::clipboard()->setText(QString::fromStdString(megabyte));
              key(Qt::Key_F2);
              key(Qt::Key_End);
-             key(Qt::Key_V, Qt::ControlModifier);
+             paste("abcd");
+             paste("abc");
              key(Qt::Key_Return);
          },
-         megabyte + megabyte},
+         nearLimit + "abc"},
         {"too long to edit: the formula bar's start, typing at its end, Return", tooLong,
          [&] {
              EXPECT_TRUE(formulaBar()->isReadOnly());
@@ -469,12 +482,16 @@ TEST_F(GridKeyboardTest, ACellOfAMegabyteIsEditedWhole)
              EXPECT_TRUE(refused());
          },
          tooLong},
-        {"too long to edit: F2", tooLong,
+        {"one over the limit: F2 and a double-click", overLimit,
          [&] {
+             EXPECT_TRUE(formulaBar()->isReadOnly());
              key(Qt::Key_F2);
              EXPECT_TRUE(refused());
+             QTest::mouseDClick(surface, Qt::LeftButton, Qt::NoModifier,
+                                widget->cellRect(wb.activeRow(), wb.activeCol()).center());
+             EXPECT_TRUE(refused());
          },
-         tooLong},
+         overLimit},
         {"too long to edit: typing replaces it", tooLong,
          [&] {
              type("x");
