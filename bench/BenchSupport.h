@@ -19,6 +19,13 @@
 
 namespace bench {
 
+// Windows of a benchmark draw offscreen unless QT_QPA_PLATFORM names
+// another platform; call before the application object is made.
+inline void offscreenUnlessSet()
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+}
+
 inline double seconds(std::chrono::steady_clock::time_point from)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();

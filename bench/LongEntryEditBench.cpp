@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     constexpr auto kLimit = static_cast<long long>(SpreadsheetWidget::kMaxEditText);
     if (lengths.empty())
         lengths = {1000, kLimit, kLimit + 1, 32767, 100000, 300000, 1900000};
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    bench::offscreenUnlessSet();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     platform::ScriptedDialogs boxes;

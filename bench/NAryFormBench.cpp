@@ -50,9 +50,7 @@ int main(int argc, char** argv)
     bench::Args args(argc, argv, "[folder]\n  folder  where the pictures of the tree are saved (none without it)\n");
     const std::string folder = args.done() ? std::string() : args.text("folder");
     args.finish();
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     trees::NAryForm form;
     form.resize(1000, 700);

@@ -154,7 +154,7 @@ int main(int argc, char** argv)
                      "  5,368 x 128; --intensities: positive intensities instead of log ratios.\n");
     intensities = args.flag("--intensities");
     args.finish();
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     road(12625, 128);
     road(5368, 128);

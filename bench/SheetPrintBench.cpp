@@ -91,7 +91,7 @@ int main(int argc, char** argv)
                 "\n  Times printing and previewing 200 and 1,000 cells of a 1,000,000-character text against short"
                 "\n  texts; takes no arguments.\n")
         .finish();
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    bench::offscreenUnlessSet();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     const auto dir = std::filesystem::temp_directory_path() / "tessaray-bench-sheetprint";

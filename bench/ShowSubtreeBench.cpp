@@ -159,9 +159,7 @@ int main(int argc, char** argv)
                      "  window's Tree menu; leaves: how many (12625 if not given).\n");
     const int leaves = args.done() ? 12625 : static_cast<int>(args.number("leaves", 3, 1000000));
     args.finish();
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    bench::offscreenUnlessSet();
     const std::filesystem::path settings =
         std::filesystem::temp_directory_path() / ("tessaray-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(settings);

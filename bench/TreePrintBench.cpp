@@ -74,9 +74,7 @@ int main(int argc, char** argv)
     bench::Args args(argc, argv, "[folder]\n  folder  keeps the PDF files (a temporary folder without it)\n");
     const std::string folder = args.done() ? std::string() : args.text("folder");
     args.finish();
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     // An argument names a folder that keeps the PDF files.
     const bool keep = !folder.empty();

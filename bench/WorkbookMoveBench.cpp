@@ -54,7 +54,7 @@ int main(int argc, char** argv)
                 "\n  Times Cut and Paste against Copy and Paste of 4,000 and 16,000 rows x 256 numbers, and a copy of"
                 "\n  16,384 cells of a 1,000,000-character text while a cut awaits its paste; takes no arguments.\n")
         .finish();
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    bench::offscreenUnlessSet();
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
 
