@@ -144,6 +144,10 @@ TEST_F(GridCommandsTest, CutAndPasteMovesTheBlockAndEveryLinkToItAsLibreOfficeDo
         // Every paste of such a block takes each cell's value and format from where the edits took the cell.
         {"whole columns, rows inserted: formats", "E12 7|E13 0.25|format E13 0%|cut E1:E16384|rows 12|rows 12"
          "|rows 12|paste J1", "J12|J13|J15 7 7|J16 0.25 25%"},
+        {"the whole sheet, a row inserted: formats", "E12 7|E13 0.25|format E13 0%|cut A1:IV16384|rows 12|paste A1",
+         "E12|E13 7 7|E14 0.25 25%"},
+        {"the whole sheet, a row inserted: values", "E12 7|E13 0.25|cut A1:IV16384|rows 12|values Sheet2!A1",
+         "Sheet2!E12|Sheet2!E13 7 7|Sheet2!E14 0.25 0.25"},
         {"whole columns, rows inserted: values", "E12 7|E13 =E12/28|cut E1:E16384|rows 12|rows 12|values J1",
          "J12|J13|J14 7 7|J15 0.25 0.25"},
         {"whole columns, a row inserted, one deleted: formats",
