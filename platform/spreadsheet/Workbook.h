@@ -693,10 +693,10 @@ private:
     // Rewrites the text of every formula of the sheet, and of the cut block
     // kept from it, whose cells keep the values they showed when cut.
     void rewriteSheetFormulas(detail::SheetData& sheet, const std::function<std::string(const std::string&)>& rewrite);
-    // The block of keepCut, whole, where it stands now; error 5 (naming
+    // Where the block of keepCut stands now, whole; error 5 (naming
     // `source`) when none is kept or it would not fit from (row, col) or
     // land on locked cells of the active sheet.
-    [[nodiscard]] RangeRef cutTarget(std::int32_t row, std::int32_t col, const char* source) const;
+    [[nodiscard]] CutPlace cutTarget(std::int32_t row, std::int32_t col, const char* source) const;
     // After sheets were deleted or replaced: a kept cut block whose sheet
     // went no longer stands whole.
     void checkCutSheet() noexcept;

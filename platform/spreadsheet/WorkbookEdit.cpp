@@ -487,7 +487,7 @@ void Workbook::forgetCut() noexcept
     m_cut.reset();
 }
 
-RangeRef Workbook::cutTarget(std::int32_t row, std::int32_t col, const char* source) const
+Workbook::CutPlace Workbook::cutTarget(std::int32_t row, std::int32_t col, const char* source) const
 {
     const std::optional<CutPlace> place = cutPlace();
     if (!place)
@@ -497,20 +497,19 @@ RangeRef Workbook::cutTarget(std::int32_t row, std::int32_t col, const char* sou
         throw platform::Error(platform::err::InvalidCall, source,
                               "The cells to paste do not fit on the sheet from the selected cell.");
     checkUnlocked(m_active, to, source);
-    return to;
+    return *place;
 }
 
 void Workbook::pasteCutFormats(std::int32_t row, std::int32_t col)
 {
-    const RangeRef to = cutTarget(row, col, "pasteCut");
-    active().format.copyStyles(m_cut->cells->format, RangeRef{1, 1, to.rows(), to.cols()}, row, col);
+    const RangeRef from = cutTarget(row, col, "pasteCut").block;
+    active().format.copyStyles(m_cut->cells->format, RangeRef{1, 1, from.rows(), from.cols()}, row, col);
     touch();
 }
 
 void Workbook::pasteCut(std::int32_t row, std::int32_t col, CutPart part)
 {
-    (void)cutTarget(row, col, "pasteCut");
-    const CutPlace place = *cutPlace();
+    const CutPlace place = cutTarget(row, col, "pasteCut");
     const RangeRef& from = place.block;
     SheetData& s = active();
     // The formats first: a sheet out of room for more of them refuses
