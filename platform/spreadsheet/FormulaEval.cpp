@@ -802,6 +802,13 @@ private:
         const Operand wrong = of(Value::error(CellError::Value));
         switch (n.function) {
         case FormulaFunction::Unknown:
+            // A function this evaluator does not know cannot be computed;
+            // given a reference that is an error, it passes that reference
+            // on (ISERROR(#REF!) inside IF is the lost reference, not a
+            // #NAME? that COUNTA would count), else it is #NAME?.
+            for (std::uint32_t k = 0; k < n.count; ++k)
+                if (!isMissing(k) && eval(f, arg(k), own).isLostReference)
+                    return lostReference();
             return of(Value::error(CellError::Name));
         case FormulaFunction::Pi:
             return n.count == 0 ? of(Value(kPi)) : wrong;
@@ -814,7 +821,12 @@ private:
             if (!isMissing(0)) {
                 double x = 0;
                 Fault fault;
-                const Scalar c = scalarOf(f, arg(0), own);
+                Operand tested = eval(f, arg(0), own);
+                // A condition that is a reference lost by an edit chooses no
+                // branch: the lost reference is what IF gives.
+                if (tested.isLostReference)
+                    return tested;
+                const Scalar c = scalar(std::move(tested));
                 if (!numberOf(c, x, fault) && !truthOfText(c.value, x))
                     return of(Value::error(fault.error));
                 condition = x != 0;

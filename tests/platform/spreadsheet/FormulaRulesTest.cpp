@@ -201,6 +201,11 @@ TEST(FormulaRules, EachRuleGivesWhatLibreOfficeGives)
         {"COUNTA: a name of a deleted cell, through IF", "=COUNTA(IF(1,Gone))", err(CellError::Ref)},
         {"COUNTA: a name of a deleted cell", "=COUNTA(1,Gone)", err(CellError::Ref)},
         {"COUNTA: a #REF! that IF computed counts", "=COUNTA(IF(1,-#REF!))", Value(1)},
+        {"COUNTA: a deleted reference through ISERROR inside IF", "=COUNTA(IF(ISERROR(#REF!),#REF!,#REF!))",
+         err(CellError::Ref)},
+        {"COUNTA: a name of a deleted cell through ISERROR inside IF", "=COUNTA(ThroughTest)", err(CellError::Ref)},
+        {"COUNTA: a deleted reference as IF's condition", "=COUNTA(IF(#REF!,1,2))", err(CellError::Ref)},
+        {"COUNTA: a function not known, of a cell", "=COUNTA(IF(ISERROR(A1),A1,A1))", Value(1)},
         {"a cell's error before a written one", "=A8+#N/A", err(CellError::Div0)},
         {"a written error before a cell's", "=#N/A+A8", err(CellError::NA)},
         {"a computed error before a written one", "=#N/A+(1/0)", err(CellError::Div0)},
@@ -219,6 +224,7 @@ TEST(FormulaRules, EachRuleGivesWhatLibreOfficeGives)
     };
     Workbook wb = dataBlock();
     wb.setDefinedName("Gone", "#REF!");  // as a deletion leaves a name of deleted cells
+    wb.setDefinedName("ThroughTest", "=IF(ISERROR(Gone),Gone,Gone)");
     std::int32_t row = 1;
     for (const Row& r : rows) {
         wb.enterCell(1, row, 3, r.formula);

@@ -198,6 +198,8 @@ TEST(WorkbookDeleteCells, ReferencesFollowTheCellsThatMoveUpAndDeletedOnesBecome
         {"a range of deleted cells only", "SUM(B2:C3)", "SUM(#REF!)", std::nullopt},
         {"a count of deleted cells only", "COUNTA(B2:$C$3)", "COUNTA(#REF!)", std::nullopt},
         {"a count of a deleted cell that IF chose", "COUNTA(IF(1>2,1,C3))", "COUNTA(IF(1>2,1,#REF!))", std::nullopt},
+        {"a count of a deleted cell through ISERROR inside IF", "COUNTA(IF(ISERROR(C3),C3,C3))",
+         "COUNTA(IF(ISERROR(#REF!),#REF!,#REF!))", std::nullopt},
         {"a range to the end of the sheet", "SUM(C1:C16384)", "SUM(C1:C16382)", 172.0},
     };
     for (const Row& row : rows) {
