@@ -10,9 +10,9 @@
 //     editor saved again as UTF-16), read from its UTF-8;
 //   - text without control characters other than tab, CR and LF (UTF-8, or
 //     else read as Windows-1252; UTF-16 in either byte order), but not the
-//     first bytes of a compound file alone (a workbook cut short):
-//     tab-delimited text into the first sheet, or comma-separated when it
-//     holds commas but no tab;
+//     first bytes of a compound file alone (a workbook cut short): into
+//     the first sheet by the one rule every delimited text is read by
+//     (readDelimitedText in DelimitedText.h);
 //   - cells past a sheet's 16,384 rows and 256 columns are left out, and
 //     each sheet that lost some is listed in `leftOut` (see LeftOut.h);
 //   - an HTML page or table (looksLikeHtml), bytes that are neither 8-bit
