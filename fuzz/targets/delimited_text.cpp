@@ -1,5 +1,5 @@
-// The delimited-text workbook reader (tab- or comma-separated), fed the bytes
-// directly. What it reads must fit the sheet.
+// The delimited-text workbook reader (tab-, comma- or blank-separated, with
+// quoted fields), fed the bytes directly. What it reads must fit the sheet.
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/errors/Error.h"

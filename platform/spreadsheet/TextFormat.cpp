@@ -6,6 +6,7 @@
 
 #include "platform/runtime/Utf8.h"
 #include "platform/spreadsheet/CodePage.h"
+#include "platform/spreadsheet/DelimitedText.h"
 #include "platform/spreadsheet/FileFormats.h"
 #include "platform/spreadsheet/NativeFormat.h"
 #include "platform/spreadsheet/NumberFormat.h"
@@ -42,12 +43,13 @@ bool isValidUtf8(std::string_view s) noexcept
     return true;
 }
 
-// A cell's text on one line, its characters whole.
+// A cell's text on one line, its characters whole. A NUL goes too: read
+// back, it would make the file UTF-16 or nothing readable.
 std::string oneLine(std::string_view text)
 {
     std::string s = platform::rt::wholeUtf8(text);
     for (char& c : s)
-        if (c == '\t' || c == '\r' || c == '\n')
+        if (c == '\t' || c == '\r' || c == '\n' || c == '\0')
             c = ' ';
     return s;
 }
@@ -141,82 +143,16 @@ bool looksLikeText(std::string_view bytes) noexcept
 
 void readText(std::string_view bytes, Workbook& into, std::vector<LeftOut>* leftOut)
 {
-    const std::string text = utf8Text(pastByteOrderMarks(bytes));
-
-    // Empty lines at the end are the line breaks at the end; the count of the
-    // others is checked as they are found.
-    // Lines past the sheet's last row are left out.
-    std::vector<std::string_view> lines;
-    std::string_view rest = text;
-    while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n'))
-        rest.remove_suffix(1);
-    LeftOut cut{"Sheet1"};
-    while (!rest.empty()) {
-        if (lines.size() == static_cast<std::size_t>(kMaxRows)) {
-            cut.rows = true;
-            break;
-        }
-        const std::size_t nl = rest.find_first_of("\r\n");
-        if (nl == std::string_view::npos) {
-            lines.push_back(rest);
-            break;
-        }
-        lines.push_back(rest.substr(0, nl));
-        const std::size_t skip = (rest[nl] == '\r' && nl + 1 < rest.size() && rest[nl + 1] == '\n') ? 2 : 1;
-        rest.remove_prefix(nl + skip);
-    }
-    if (lines.empty())
+    DelimitedText text = readDelimitedText(bytes);
+    if (text.lines == 0)
         invalidFormat("readText", "no lines");
-
-    // Tab-delimited; a text without any tab but with commas is read as
-    // comma-separated, where a field in double quotes may hold commas ("" is
-    // a quote). Every separator ends one field, so empty fields keep their
-    // columns.
-    const bool comma = text.find('\t') == std::string::npos && text.find(',') != std::string::npos;
     auto sheet = std::make_unique<SheetData>();
     sheet->name = "Sheet1";
     sheet->selected = true;
-    for (std::size_t r = 0; r < lines.size(); ++r) {
-        const std::string_view line = lines[r];
-        std::int32_t col = 1;
-        std::size_t i = 0;
-        for (;;) {
-            if (col > kMaxCols) {
-                // Fields past the last column are left out; empty ones lose nothing.
-                cut.columns = cut.columns || line.substr(i).find_first_not_of(",\t \"") != std::string_view::npos;
-                break;
-            }
-            std::string field;
-            bool quoted = false;
-            if (comma && i < line.size() && line[i] == '"') {
-                quoted = true;
-                ++i;
-                while (i < line.size()) {
-                    if (line[i] == '"') {
-                        if (i + 1 < line.size() && line[i + 1] == '"') {
-                            field += '"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    field += line[i++];
-                }
-            }
-            const std::size_t sep = line.find(comma ? ',' : '\t', i);
-            field += line.substr(i, sep == std::string_view::npos ? std::string_view::npos : sep - i);
-            const Value v = quoted ? (field.empty() ? Value() : Value(field)) : parseEntry(field);
-            if (!v.isEmpty())
-                sheet->at(static_cast<std::int32_t>(r + 1), col).setValue(v);
-            if (sep == std::string_view::npos)
-                break;
-            i = sep + 1;
-            ++col;
-        }
-    }
-    if (leftOut && (cut.rows || cut.columns))
-        leftOut->push_back(cut);
+    for (DelimitedText::Field& field : text.fields)
+        sheet->at(field.line + 1, field.field + 1).setValue(std::move(field.value));
+    if (leftOut && (text.rowsCut || text.columnsCut))
+        leftOut->push_back({"Sheet1", text.rowsCut, text.columnsCut});
     std::vector<std::unique_ptr<SheetData>> sheets;
     sheets.push_back(std::move(sheet));
     into.replaceSheets(std::move(sheets), 1);
@@ -271,6 +207,9 @@ void writeHtml(std::ostream& out, const Workbook& book, bool dataOnly)
             case '"':
                 e += "&quot;";
                 break;
+            case '\0':
+                e += ' ';  // no character of a page
+                break;
             default:
                 e += c;
             }
@@ -315,8 +254,8 @@ void writeHtml(std::ostream& out, const Workbook& book, bool dataOnly)
 }
 
 // Text keeps the active sheet's values, each in its cell: formulas as
-// their results, numbers as shown unless valuesOnly, tabs and line breaks
-// inside texts as blanks, and nothing else.
+// their results, numbers as shown unless valuesOnly, tabs, line breaks and
+// NULs inside texts as blanks, and nothing else.
 FileKeeps textKeeps(bool valuesOnly)
 {
     return {.numbersInFull = valuesOnly, .everyCharacter = true};
@@ -325,7 +264,8 @@ FileKeeps textKeeps(bool valuesOnly)
 // HTML keeps every sheet's values and name (dataOnly: the active sheet's
 // values alone), formulas as their results, numbers as shown, and no
 // formatting: the tables set numbers to the right and nothing else. A page
-// shows a tab or line break inside a text as a blank.
+// shows a tab or line break inside a text as a blank, and a NUL is written
+// as one.
 FileKeeps htmlKeeps(bool dataOnly)
 {
     return {.everySheet = !dataOnly, .everyCharacter = true};

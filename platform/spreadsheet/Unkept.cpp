@@ -59,7 +59,8 @@ TextFit fitOf(std::string_view utf8, bool everyCharacter)
 void noteText(Unkept& lost, const FileKeeps& keeps, std::string_view text, const TextPlace& at)
 {
     const bool name = at.row == 0;
-    if (!keeps.lineBreaks && !name && text.find_first_of("\t\r\n") != std::string_view::npos)
+    using namespace std::string_view_literals;
+    if (!keeps.lineBreaks && !name && text.find_first_of("\t\r\n\0"sv) != std::string_view::npos)
         lost.lineBreaks.add(at);
     if (keeps.everyCharacter && keeps.textLength == 0)
         return;
@@ -266,7 +267,7 @@ std::vector<std::string> lossLines(const Workbook& book, const Unkept& lost)
     if (!formats.empty())
         lines.push_back("formatting: " + listed(formats));
     if (lost.lineBreaks.count > 0)
-        lines.push_back("the tabs and line breaks of " + counted(lost.lineBreaks.count, "text", "texts") +
+        lines.push_back("the tabs, line breaks and NUL characters of " + counted(lost.lineBreaks.count, "text", "texts") +
                         ", written as blanks: " + placeList(book, lost.lineBreaks));
     if (lost.characters.count > 0)
         lines.push_back("the characters it lacks in " + counted(lost.characters.count, "text", "texts") +

@@ -10,9 +10,9 @@
 //     editor saved again as UTF-16), read from its UTF-8;
 //   - text without control characters other than tab, CR and LF (UTF-8, or
 //     else read as Windows-1252; UTF-16 in either byte order), but not the
-//     first bytes of a compound file alone (a workbook cut short):
-//     tab-delimited text into the first sheet, or comma-separated when it
-//     holds commas but no tab;
+//     first bytes of a compound file alone (a workbook cut short): into
+//     the first sheet by the one rule every delimited text is read by
+//     (readDelimitedText in DelimitedText.h);
 //   - cells past a sheet's 16,384 rows and 256 columns are left out, and
 //     each sheet that lost some is listed in `leftOut` (see LeftOut.h);
 //   - an HTML page or table (looksLikeHtml), bytes that are neither 8-bit
@@ -66,7 +66,7 @@ struct FileKeeps {
     bool formulas = false;        // else their results
     bool numbersInFull = false;   // else as shown, rounded by their number format (15 digits at most)
     bool formats = false;         // cell formats, row heights, column widths, hidden lines, sheet defaults
-    bool lineBreaks = false;      // tabs and line breaks inside texts; else blanks in their place
+    bool lineBreaks = false;      // tabs, line breaks and NULs inside texts; else blanks in their place
     bool everyCharacter = false;  // else Windows-1252 alone, "?" for the rest (one per character)
     std::size_t textLength = 0;   // characters a text keeps (UTF-16 units where every character is kept); 0 any
     bool objects = false;         // drawing objects
@@ -111,7 +111,7 @@ struct Unkept {
     std::size_t formattedCells = 0;           // cells of a style other than the sheet's normal one
     std::size_t sizedLines = 0;               // rows and columns with a size of their own or hidden
     std::size_t sheetDefaults = 0;            // sheets whose normal style or default sizes differ from a new one's
-    Places lineBreaks;                        // texts holding a tab or a line break
+    Places lineBreaks;                        // texts holding a tab, a line break or a NUL
     Places characters;                        // texts (and sheet names) with characters the type lacks
     Places tooLong;                           // texts longer than the type keeps
     std::size_t keptLength = 0;               // what the type keeps of a text, when some is too long

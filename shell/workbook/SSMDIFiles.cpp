@@ -13,6 +13,7 @@
 #include "platform/runtime/Convert.h"
 #include "platform/runtime/FileNumbers.h"
 #include "platform/spreadsheet/CellRef.h"
+#include "platform/spreadsheet/DelimitedText.h"
 #include "platform/spreadsheet/FileFormats.h"
 #include "platform/spreadsheet/FileType.h"
 #include "platform/spreadsheet/NativeFormat.h"
@@ -42,31 +43,6 @@ void message(const std::string& text, std::string_view title = shell::ProgramInf
     (void)platform::dialogs().MsgBox(text, platform::mb::OkOnly, title);
 }
 
-// Fields of one line: every tab or comma ends a field; runs of blanks
-// separate fields and blanks at the ends give none.
-std::vector<std::string> splitLine(const std::string& line, char separator)
-{
-    std::vector<std::string> fields;
-    if (separator == ' ') {
-        int count = 0;
-        StrUtil::SplitMultiDelim(line, count, fields, " ");
-        fields.resize(static_cast<std::size_t>(count));
-        return fields;
-    }
-    if (line.empty()) {
-        return fields;
-    }
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = line.find(separator, start);
-        fields.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) {
-            return fields;
-        }
-        start = end + 1;
-    }
-}
-
 // An empty workbook no one has touched: a file may go into it.
 bool isPristine(const Workbook& book)
 {
@@ -92,12 +68,11 @@ std::int32_t fileTypeOfTag(const std::string& tag)
 // not fit the sheet is noted in `leftOut`.
 void loadText(shell::WorkbookHost& host, std::string text, std::vector<spreadsheet::LeftOut>& leftOut)
 {
-    ValueTable fields;
+    ValueTable cells;
     std::int32_t lines = 0;
     std::int32_t width = 0;
     spreadsheet::LeftOut cut;
-    SplitDelimText(std::move(text), fields, lines, width, &cut);
-    const ValueTable cells = TextFieldsAsCells(fields);
+    SplitDelimText(std::move(text), cells, lines, width, &cut);
     const auto note = [&](const Workbook& book) {
         if (cut.rows || cut.columns) {
             cut.sheet = book.SheetName(1);
@@ -279,61 +254,16 @@ std::string SaveFilter()
 void SplitDelimText(std::string text, ValueTable& table, std::int32_t& lines, std::int32_t& fields,
                     spreadsheet::LeftOut* leftOut)
 {
-    spreadsheet::LeftOut cut;
-    const char separator = text.find('\t') != std::string::npos   ? '\t'
-                           : text.find(',') != std::string::npos ? ','
-                                                                 : ' ';
-    const std::string lineBreak = StrUtil::UnifyLineBreak(text);
-    std::string_view rest = text;
-    // Empty lines at the end give no rows: they are the line breaks at the end.
-    if (!lineBreak.empty()) {
-        while (rest.size() >= lineBreak.size() && rest.substr(rest.size() - lineBreak.size()) == lineBreak) {
-            rest.remove_suffix(lineBreak.size());
-        }
+    spreadsheet::DelimitedText read = spreadsheet::readDelimitedText(text);
+    if (read.lines == 0) {
+        throw platform::Error::runtime(platform::err::Subscript, "ReadDelimText");
     }
-    // What a sheet cannot hold is left out: lines after its last row and
-    // fields after its last column (the rest of a line is not split). The
-    // lines are split one by one, so a text longer than a sheet costs no
-    // more than the part that fits.
-    constexpr auto kCols = static_cast<std::size_t>(spreadsheet::kMaxCols);
-    std::vector<std::vector<std::string>> split;
-    std::size_t width = 0;
-    while (!rest.empty()) {
-        if (split.size() == static_cast<std::size_t>(spreadsheet::kMaxRows)) {
-            cut.rows = true;
-            break;
-        }
-        const std::size_t end = lineBreak.empty() ? std::string_view::npos : rest.find(lineBreak);
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + lineBreak.size());
-        if (separator != ' ') {
-            // The line up to the separator that ends the last column's field.
-            std::size_t at = 0;
-            for (std::size_t n = 0; n < kCols && at != std::string_view::npos; ++n) {
-                at = line.find(separator, n == 0 ? 0 : at + 1);
-            }
-            if (at != std::string_view::npos) {
-                cut.columns = cut.columns || line.find_first_not_of(separator, at) != std::string_view::npos;
-                line = line.substr(0, at);
-            }
-        }
-        split.push_back(splitLine(std::string(line), separator));
-        if (split.back().size() > kCols) {
-            split.back().resize(kCols);
-            cut.columns = true;
-        }
-        width = std::max(width, split.back().size());
+    ValueTable out(read.lines, read.width);
+    for (spreadsheet::DelimitedText::Field& field : read.fields) {
+        out.at(field.line, field.field) = std::move(field.value);
     }
     if (leftOut != nullptr) {
-        *leftOut = cut;
-    }
-    ValueTable out(static_cast<std::int32_t>(split.size()), static_cast<std::int32_t>(width));
-    for (std::size_t i = 0; i < split.size(); ++i) {
-        for (std::size_t j = 0; j < split[i].size(); ++j) {
-            if (!split[i][j].empty()) {
-                out.at(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j)) = Value(split[i][j]);
-            }
-        }
+        *leftOut = spreadsheet::LeftOut{"", read.rowsCut, read.columnsCut};
     }
     table = std::move(out);
     lines = table.rows();
@@ -343,23 +273,6 @@ void SplitDelimText(std::string text, ValueTable& table, std::int32_t& lines, st
 void ReadDelimText(const std::string& path, ValueTable& table, std::int32_t& lines, std::int32_t& fields)
 {
     SplitDelimText(FileUtil::ReadFileAll(path), table, lines, fields);
-}
-
-ValueTable TextFieldsAsCells(const ValueTable& fields)
-{
-    ValueTable cells(fields.rows(), fields.cols(), fields.firstRow(), fields.firstCol());
-    for (std::int32_t i = fields.firstRow(); i <= fields.lastRow(); ++i) {
-        for (std::int32_t j = fields.firstCol(); j <= fields.lastCol(); ++j) {
-            const Value& v = fields.at(i, j);
-            double number = 0;
-            if (v.isText() && spreadsheet::parseNumber(v.text(), number)) {
-                cells.at(i, j) = Value(number);
-            } else {
-                cells.at(i, j) = v;
-            }
-        }
-    }
-    return cells;
 }
 
 // ---- workbooks and windows --------------------------------------------------------

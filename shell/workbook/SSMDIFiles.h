@@ -49,31 +49,23 @@ inline constexpr std::int16_t kSaveCancelled = 2;  // the dialog ended without a
 
 // ---- delimited text -------------------------------------------------------------
 
-// Splits text into a table of fields (line, field), both from 0, every
-// non-empty field a text and every empty one an empty value. The separator
-// is a tab when the text holds one, else a comma when it holds one, else a
-// blank. Tabs and commas each end one field, so an empty field keeps its
-// place and the fields after it stay in their columns ("a\t\tb" gives a, an
-// empty cell, b; a line starting with a tab starts with an empty cell).
-// Blanks are alignment: a run of them separates two fields, and leading and
-// trailing blanks give none. Line breaks may be LF, CR LF or CR. Empty lines
-// at the end are dropped; empty lines inside stay as empty rows. Lines may
-// have different numbers of fields; the table is as wide as the longest.
-// Text without lines gives an empty table (0 lines, 0 fields). What a
-// worksheet cannot hold is left out: the lines after the 16,384th and the
-// fields after the 256th of a line; `leftOut` (when given) says whether rows
-// or columns were (its sheet name is left empty).
+// The cells of a delimited text: a table (line, field), both from 0, read
+// by the one rule every text file is read by, whichever road opens it
+// (spreadsheet::readDelimitedText: the encoding and the separator, tab,
+// else comma, else blank, decided from the whole text; quoted fields;
+// numbers, logical values and error texts read as a typed entry is). The
+// table is as wide as the longest line, an empty field an empty value.
+// What a worksheet cannot hold is left out: the lines after the 16,384th
+// and the fields after the 256th of a line; `leftOut` (when given) says
+// whether rows or columns were (its sheet name is left empty). A text of
+// line breaks alone raises the subscript error (9); bytes that are no text
+// raise 321.
 void SplitDelimText(std::string text, spreadsheet::ValueTable& table, std::int32_t& lines, std::int32_t& fields,
                     spreadsheet::LeftOut* leftOut = nullptr);
 
 // SplitDelimText of a whole file. File errors: 53 not found, 75 unreadable.
 void ReadDelimText(const std::string& path, spreadsheet::ValueTable& table, std::int32_t& lines,
                    std::int32_t& fields);
-
-// The cells a table of text fields fills: fields that are whole numbers
-// ("1.5", "-2", "1E-3", blanks around allowed) become numbers, other fields
-// stay texts exactly as read (a leading "=" makes no formula).
-[[nodiscard]] spreadsheet::ValueTable TextFieldsAsCells(const spreadsheet::ValueTable& fields);
 
 // ---- workbooks and windows --------------------------------------------------------
 

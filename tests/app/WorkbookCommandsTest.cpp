@@ -452,19 +452,28 @@ TEST_F(WorkbookWindow, UnloadableFileShowsItsMessageAndLeavesNoWindow)
     }
 }
 
-// A text table whose first cell only looks like a tag opens as a table, in
-// UTF-16 without its mark and behind marks too.
+// A text table opens as a table whichever road its first bytes take: plain
+// 7-bit text the program's own import, marks or UTF-16 the workbook reader.
+// A first cell that only looks like a tag is a cell, and quotes, separators
+// and blanks read alike on both roads.
 TEST_F(WorkbookWindow, ATextTableWhoseFirstCellLooksLikeATagOpensAsATable)
 {
     const struct {
         const char* first;
-        const char* marks = "";  // byte-order marks before the table
-        bool utf16 = false;      // the table in UTF-16LE without its mark
-    } rows[] = {{"<b>"}, {"<!--x"}, {"<trend>"}, {"TESSARAY"}, {"<b>", "\xC3\xAF\xC2\xBB\xC2\xBF\xEF\xBB\xBF"}, {"<b>", "", true}};
+        const char* marks = "";       // byte-order marks before the table
+        bool utf16 = false;           // the table in UTF-16LE without its mark
+        const char* written = nullptr;  // the first field as the file spells it, when it differs
+        const char* separator = "\t";
+    } rows[] = {{"<b>"}, {"<!--x"}, {"<trend>"}, {"TESSARAY"}, {"<b>", "\xC3\xAF\xC2\xBB\xC2\xBF\xEF\xBB\xBF"}, {"<b>", "", true},
+                {"a, b", "", false, "\"a, b\"", ","}, {"a, b", "\xEF\xBB\xBF", false, "\"a, b\"", ","},
+                {"say \"hi\"", "", false, "\"say \"\"hi\"\"\"", ","}, {"say \"hi\"", "", true, "\"say \"\"hi\"\"\"", ","},
+                {"two\nlines", "", false, "\"two\r\nlines\""}, {"two\nlines", "", true, "\"two\r\nlines\""},
+                {"Gene", "", false, nullptr, " "}, {"Gene", "", true, nullptr, "  "}};
     for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(row.marks) + row.first);
+        SCOPED_TRACE(std::string(row.marks) + row.first + (row.utf16 ? " in UTF-16" : ""));
         boxes.clear();
-        const std::string table = std::string(row.first) + "\t1.5\r\ngene\t2\r\n";
+        const std::string table = std::string(row.written ? row.written : row.first) + row.separator + "1.5\r\ngene" +
+                                  row.separator + "2\r\n";
         const std::string p = file("tag.txt", row.marks + (row.utf16 ? inUtf16(table, false) : table));
         open(p);
         EXPECT_TRUE(boxes.calls().empty());
@@ -472,6 +481,8 @@ TEST_F(WorkbookWindow, ATextTableWhoseFirstCellLooksLikeATagOpensAsATable)
         EXPECT_EQ(book.cellValue(1, 1, 1), Value(row.first));
         EXPECT_EQ(book.cellValue(1, 1, 2), Value(1.5));
         EXPECT_EQ(book.cellValue(1, 2, 1), Value("gene"));
+        EXPECT_EQ(book.cellValue(1, 2, 2), Value(2));
+        EXPECT_EQ(book.lastUsedCol(1), 2);
         frame->ActiveChild()->workbook().setChanged(false);
         trigger("mnuFileClose");
     }

@@ -12,6 +12,8 @@
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/errors/Error.h"
 #include "platform/spreadsheet/CellRef.h"
+#include "platform/spreadsheet/CodePage.h"
+#include "platform/spreadsheet/FileFormats.h"
 #include "platform/spreadsheet/FileType.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "shell/core/IniQuorin.h"
@@ -48,6 +50,20 @@ struct SplitCase {
     std::vector<std::vector<std::string>> rows;
 };
 
+// The text as the workbook reader gets it when the first bytes send it
+// there: UTF-16LE behind its mark.
+std::string inUtf16(std::string_view utf8)
+{
+    std::string out = "\xFF\xFE";
+    for (const char16_t u : spreadsheet::detail::utf8ToUtf16(utf8)) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    return out;
+}
+
+// Each text reads the same through the program's own import and through
+// the workbook reader, value for value.
 TEST(SplitDelimText, KeepsEveryFieldInItsColumn)
 {
     using Rows = std::vector<std::vector<std::string>>;
@@ -64,6 +80,14 @@ TEST(SplitDelimText, KeepsEveryFieldInItsColumn)
         {"line of separators only", "a\tb\n\t\nc\td", Rows{{"a", "b"}, {"", ""}, {"c", "d"}}},
         {"trailing tab gives an empty last cell", "a\tb\t\nc\td\te", Rows{{"a", "b", ""}, {"c", "d", "e"}}},
         {"no separator at all", "one\ntwo", Rows{{"one"}, {"two"}}},
+        {"a quoted field keeps its commas", "Gene,\"a, b\",c", Rows{{"Gene", "a, b", "c"}}},
+        {"doubled quotes are one", "\"say \"\"hi\"\"\",a\"\"b", Rows{{"say \"hi\"", "a\"\"b"}}},
+        {"a quoted line break", "\"two\r\nlines\"\tx\ny\tz", Rows{{"two\nlines", "x"}, {"y", "z"}}},
+        {"blanks split without tabs or commas", "Gene name\nA 1.5\nB  2", Rows{{"Gene", "name"}, {"A", "1.5"}, {"B", "2"}}},
+        {"a quoted field keeps its blanks", "\"a b\" 1", Rows{{"a b", "1"}}},
+        {"a quote no later quote closes", "\"a,b\nc,d", Rows{{"\"a", "b"}, {"c", "d"}}},
+        {"Windows-1252 past the first 500 bytes", std::string(500, 'x') + "\nG\xE8ne\t1",
+         Rows{{std::string(500, 'x'), ""}, {"G\xC3\xA8ne", "1"}}},
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,33 +97,36 @@ TEST(SplitDelimText, KeepsEveryFieldInItsColumn)
         EXPECT_EQ(rowsOf(table), c.rows);
         EXPECT_EQ(lines, static_cast<std::int32_t>(c.rows.size()));
         EXPECT_EQ(fields, static_cast<std::int32_t>(c.rows.at(0).size()));
+        Workbook book;
+        spreadsheet::detail::readText(inUtf16(spreadsheet::detail::utf8Text({c.text})), book);
+        for (std::int32_t i = 0; i < table.rows(); ++i)
+            for (std::int32_t j = 0; j < table.cols(); ++j)
+                EXPECT_EQ(book.cellValue(1, i + 1, j + 1), table.at(i, j)) << "row " << i + 1 << " column " << j + 1;
+        EXPECT_LE(book.lastUsedRow(1), lines);
+        EXPECT_LE(book.lastUsedCol(1), fields);
     }
 }
 
-TEST(SplitDelimText, TextWithoutLinesGivesAnEmptyTable)
+TEST(SplitDelimText, TextWithoutLinesIsRefused)
 {
     for (const std::string text : {"", "\n\n", "\r\n"}) {
         ValueTable table;
         std::int32_t lines = -1, fields = -1;
-        SSMDI1::SplitDelimText(text, table, lines, fields);
-        EXPECT_EQ(lines, 0);
-        EXPECT_EQ(fields, 0);
+        EXPECT_EQ(testsupport::errorNumber([&] { SSMDI1::SplitDelimText(text, table, lines, fields); }),
+                  platform::err::Subscript);
     }
 }
 
-TEST(TextFieldsAsCells, NumbersBecomeNumbersAndEverythingElseStaysText)
+TEST(SplitDelimText, NumbersAndLogicalsAreReadAsTypedAndQuotedFieldsStayTexts)
 {
-    ValueTable fields(1, 5);
-    fields.at(0, 0) = Value(std::string("1.5"));
-    fields.at(0, 1) = Value(std::string("-2E-3"));
-    fields.at(0, 2) = Value(std::string("YAL001C"));
-    fields.at(0, 3) = Value(std::string("=SUM(A1:A2)"));
-    const ValueTable cells = SSMDI1::TextFieldsAsCells(fields);
-    EXPECT_EQ(cells.at(0, 0), Value(1.5));
-    EXPECT_EQ(cells.at(0, 1), Value(-0.002));
-    EXPECT_EQ(cells.at(0, 2), Value("YAL001C"));
-    EXPECT_EQ(cells.at(0, 3), Value("=SUM(A1:A2)"));
-    EXPECT_TRUE(cells.at(0, 4).isEmpty());
+    ValueTable cells;
+    std::int32_t lines = 0, fields = 0;
+    SSMDI1::SplitDelimText("1.5\t-2E-3\tYAL001C\t=SUM(A1:A2)\t\"007\"\ttrue\t#N/A\t", cells, lines, fields);
+    ASSERT_EQ(fields, 8);
+    const Value expected[] = {Value(1.5),           Value(-0.002),        Value("YAL001C"), Value("=SUM(A1:A2)"),
+                              Value("007"),         Value::logical(true), Value::error(spreadsheet::CellError::NA), Value()};
+    for (std::int32_t j = 0; j < fields; ++j)
+        EXPECT_EQ(cells.at(0, j), expected[j]) << "field " << j;
 }
 
 class WorkbookFileCommands : public ::testing::Test {
@@ -199,6 +226,7 @@ TEST_F(WorkbookFileCommands, HighByteInTheHeadGoesToTheWorkbookReaderAndOnlyTher
     ASSERT_TRUE(SSMDI1::SSMDIOpenFile(host, tail));
     const Workbook& own = *host.books.back();
     EXPECT_NE(own.TableName(), tail);
+    EXPECT_EQ(own.cellValue(1, 2, 1), Value("\xc3\xa9")) << "the whole file decides its encoding";
     EXPECT_EQ(own.cellValue(1, 2, 2), Value(1.0));
 }
 

@@ -512,6 +512,8 @@ TEST(WorkbookFiles, TextLineEndsEmptyFieldsAndLinesKeepTheirPlaces)
         {"marks as characters", "\xC3\xAF\xC2\xBB\xC2\xBF\xEF\xBB\xBF\xC3\xBF\xC3\xBEid\tx\n\nr1\t\t3\n"},
         {"UTF-16LE", utf16("id\tx\n\nr1\t\t3\n", false, false)},
         {"UTF-16BE with its mark twice", "\xFE\xFF" + utf16("id\tx\n\nr1\t\t3\n", true, true)},
+        {"commas, texts quoted", "\"id\",\"x\"\r\n\r\n\"r1\",,3\r\n"},
+        {"blanks, an empty field quoted", "id x\n\n  r1 \"\"  3 \n"},
     };
     for (const Row& row : rows) {
         const Workbook wb = nativetest::readBack(row.bytes, "t.txt");
@@ -530,12 +532,16 @@ TEST(WorkbookFiles, TextWriteKeepsEmptyCellsAndFlattensLineBreaksInTexts)
     testsupport::TempDir dir;
     Workbook wb;
     wb.setCellValue(1, 1, 1, Value("two\nlines"));
+    wb.setCellValue(1, 1, 2, Value(std::string("x\0y", 3)));  // kept from an .xls made elsewhere
     wb.setCellValue(1, 2, 3, Value(1e20));
     const auto path = dir.file("o.txt");
     wb.Write(path.string(), static_cast<std::int32_t>(FileType::Text));
-    EXPECT_EQ(testsupport::readFile(path), "two lines\t\t\r\n\t\t1E+20\r\n");
+    EXPECT_EQ(testsupport::readFile(path), "two lines\tx y\t\r\n\t\t1E+20\r\n");
     wb.Write(path.string(), static_cast<std::int32_t>(FileType::TextValuesOnly));
-    EXPECT_EQ(testsupport::readFile(path), "two lines\t\t\r\n\t\t1e+20\r\n");
+    EXPECT_EQ(testsupport::readFile(path), "two lines\tx y\t\r\n\t\t1e+20\r\n");
+    Workbook back;
+    back.Read(path.string());
+    EXPECT_EQ(back.cellValue(1, 1, 2), Value("x y"));
 }
 
 // A broken character in a cell (a byte of a damaged file) is written as
@@ -666,6 +672,10 @@ TEST(WorkbookFiles, TheQuestionNamesEveryLossOfTheTypeCounted)
          {"1 formula, written as its value",
           "the characters it lacks in 4 texts, written as \"?\": cell C1 of sheet Expression data, cell C2 of sheet "
           "Expression data, cell C3 of sheet Expression data and 1 more (Excel 97/2000 keeps them)"}},
+        {"a NUL in a text, tab-delimited values only",
+         [](Workbook& wb) { wb.setCellValue(1, 5, 1, Value(std::string("x\0y", 3))); }, FileType::TextValuesOnly,
+         {"sheet M\xC3\xBCller 2: only the active sheet, Expression data, is written, without its name",
+          "the tabs, line breaks and NUL characters of 1 text, written as blanks: cell A5 of sheet Expression data"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
