@@ -641,9 +641,8 @@ void writeNative(std::ostream& out, const Workbook& book, FileType type)
     };
     auto repeated = repeatedTexts(book);
     std::size_t numbered = 0;
-    // A book without a repeated text is written as before repeats were.
     buf += kNativeMagic;
-    buf += std::to_string(repeated.empty() ? kNativeVersion - 1 : kNativeVersion) + "\n";
+    buf += std::to_string(repeated.empty() ? kNativeVersionWithoutRepeats : kNativeVersion) + "\n";
     buf += "type\t" + std::to_string(static_cast<int>(type)) + "\n";
     buf += "sheets\t" + std::to_string(book.NumSheets()) + "\t" + std::to_string(book.Sheet()) + "\n";
     std::size_t total = 0;

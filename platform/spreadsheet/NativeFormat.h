@@ -90,8 +90,10 @@ inline constexpr std::string_view kNativeMagic = "TESSARAY WORKBOOK\t";
 // A text many cells hold (a long text filled down, say) is written once from
 // version 4: a book keeps one copy of it, and its file does too, so that
 // every book the program holds saves to a file of about the size of the book
-// and reads back. Files without repeated texts stay version 3, as before.
+// and reads back. Files without repeated texts stay version 3, as before, so
+// that programs that read version 3 still read them.
 inline constexpr int kNativeVersion = 4;
+inline constexpr int kNativeVersionWithoutRepeats = 3;
 
 // Whether the bytes are the start of the signature and nothing more, 9
 // bytes ("TESSARAY ") at least: a workbook of ours cut short in its first
