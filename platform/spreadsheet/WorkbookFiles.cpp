@@ -113,7 +113,7 @@ std::string readBytes(std::ifstream& in, std::size_t count)
     return bytes;
 }
 
-FileType readFile(const std::string& path, Workbook& into, std::vector<LeftOut>* leftOut);
+FileType readByContent(const std::string& path, Workbook& into, std::vector<LeftOut>* leftOut);
 
 void writeStream(const std::string& path, const std::function<void(std::ostream&)>& write)
 {
@@ -232,7 +232,7 @@ bool looksLikeHtml(std::string_view bytes) noexcept
 FileType readWorkbookFile(const std::string& path, Workbook& into, std::vector<LeftOut>* leftOut)
 {
     try {
-        return readFile(path, into, leftOut);
+        return readByContent(path, into, leftOut);
     } catch (const std::bad_alloc&) {
         throw platform::Error::runtime(platform::err::OutOfMemory, "readWorkbookFile");
     }
@@ -240,7 +240,7 @@ FileType readWorkbookFile(const std::string& path, Workbook& into, std::vector<L
 
 namespace {
 
-FileType readFile(const std::string& path, Workbook& into, std::vector<LeftOut>* leftOut)
+FileType readByContent(const std::string& path, Workbook& into, std::vector<LeftOut>* leftOut)
 {
     std::ifstream in = openForReading(path);
     // Our own workbook is read from the file line by line, so that memory
