@@ -113,8 +113,6 @@ std::string readBytes(std::ifstream& in, std::size_t count)
     return bytes;
 }
 
-FileType readByContent(const std::string& path, Workbook& into, std::vector<LeftOut>* leftOut);
-
 void writeStream(const std::string& path, const std::function<void(std::ostream&)>& write)
 {
     detail::writeFileAtomically(path, [&](const std::string& temp) {
@@ -229,15 +227,6 @@ bool looksLikeHtml(std::string_view bytes) noexcept
     return false;
 }
 
-FileType readWorkbookFile(const std::string& path, Workbook& into, std::vector<LeftOut>* leftOut)
-{
-    try {
-        return readByContent(path, into, leftOut);
-    } catch (const std::bad_alloc&) {
-        throw platform::Error::runtime(platform::err::OutOfMemory, "readWorkbookFile");
-    }
-}
-
 namespace {
 
 FileType readByContent(const std::string& path, Workbook& into, std::vector<LeftOut>* leftOut)
@@ -290,6 +279,15 @@ FileType readByContent(const std::string& path, Workbook& into, std::vector<Left
 }
 
 } // namespace
+
+FileType readWorkbookFile(const std::string& path, Workbook& into, std::vector<LeftOut>* leftOut)
+{
+    try {
+        return readByContent(path, into, leftOut);
+    } catch (const std::bad_alloc&) {
+        throw platform::Error::runtime(platform::err::OutOfMemory, "readWorkbookFile");
+    }
+}
 
 // Each writer's description of what its types keep, in the order of the
 // writers below.
