@@ -4,8 +4,11 @@
 // 16,384 x 256 numeric sheet; the time and peak memory of refusing a 40 KB
 // text too wide for a sheet (one line of 8,000 tabs, then 16,383 short
 // lines) through the workbook reader and through the program's delimited
-// import. Prints its figures; asserts nothing.
+// import; the time and peak memory of saving in the native format and
+// reading back 2,200 cells filled down from one 1,000,000-character text.
+// Prints its figures; asserts nothing.
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -42,6 +45,37 @@ int main(int argc, char** argv)
 {
     bench::Args(argc, argv, "\n  Times loading and saving a 16,000 x 80 sheet in each format, with peak memory; takes no arguments.\n").finish();
     // Memory first, while the process is still small.
+    // One long text filled down: the book holds it once, and so does its
+    // file. Beside it, as many different texts, which the book and the file
+    // hold each: reading follows the book, not twice the file.
+    for (const bool same : {true, false}) {
+        const std::size_t length = same ? 1000000 : 10000;
+        const std::string path = (std::filesystem::temp_directory_path() / "tessaray-filled-bench.vts").string();
+        bench::resetPeak();
+        const double start = bench::peakBytes();
+        double save = 0;
+        {
+            Workbook filled;
+            filled.setCellValue(1, 1, 1, Value(std::string(length, 'x')));
+            filled.setSelection(1, 1, 2200, 1);
+            filled.EditCopyDown();
+            for (std::int32_t r = 1; !same && r <= 2200; ++r)
+                filled.setCellValue(1, r, 1, Value(std::to_string(r) + std::string(length, 'x')));
+            save = seconds([&] { filled.Write(path, static_cast<std::int32_t>(FileType::Native)); });
+        }
+        const double savePeak = bench::peakBytes() - start;
+        malloc_trim(0);  // what the save freed goes back, so that the read's peak is its own
+        bench::resetPeak();
+        const double before = bench::peakBytes();
+        Workbook back;
+        const double load = seconds([&] { back.Read(path); });
+        std::printf("2,200 cells of %s %zu-character text%s: save %.3f s (peak +%.2f MB), file %.2f MB, "
+                    "read back %.3f s (peak +%.2f MB)\n",
+                    same ? "one" : "a different", length, same ? " filled down" : " each", save, savePeak / 1e6,
+                    static_cast<double>(std::filesystem::file_size(path)) / 1e6, load,
+                    (bench::peakBytes() - before) / 1e6);
+        std::filesystem::remove(path);
+    }
     const long before = peakKiB();
     {
         Workbook full;
@@ -127,6 +161,7 @@ int main(int argc, char** argv)
         std::int32_t fields = 0;
         SSMDI1::ReadDelimText(widePath, table, lines, fields);
     });
+
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -5,6 +5,7 @@
 // the workbook it fills to be thrown away.
 
 #include <cstddef>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ namespace spreadsheet::detail {
 
 bool looksNative(std::string_view bytes) noexcept;
 FileType readNative(std::string_view bytes, Workbook& into);
+// The same read from a stream a piece at a time: memory follows what the
+// book holds, not the size of the file.
+FileType readNative(std::istream& in, Workbook& into);
 void writeNative(std::ostream& out, const Workbook& book, FileType type);
 
 // How the text of a file is encoded, as pastByteOrderMarks finds it.

@@ -5,8 +5,11 @@
 #include <cfloat>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <istream>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/errors/Error.h"
@@ -73,26 +76,20 @@ std::string unescape(std::string_view text)
     return out;
 }
 
+// The file's lines one at a time, split at tabs. A file is read a piece at a
+// time, so that memory holds one piece and the line at hand, never the whole
+// file; bytes already in memory are read where they are.
 class LineReader {
 public:
-    explicit LineReader(std::string_view bytes) : m_rest(bytes) {}
+    explicit LineReader(std::istream& in) : m_in(&in), m_buffer(kPiece) {}
+    explicit LineReader(std::string_view bytes) : m_data(bytes.data()), m_size(bytes.size()) {}
 
-    // The next line split at tabs; raises 321 at the end of the file. A
-    // line may end in CR LF, as a file saved again by a text editor or
-    // checked out on Windows does: the writer escapes every CR and LF inside
-    // a field, so a CR right before the LF is always part of the line end.
+    // The next line split at tabs; raises 321 at the end of the file.
     const std::vector<std::string_view>& next()
     {
-        if (m_rest.empty())
+        if (!readLine())
             invalidFormat("readNative", "the file ends too early");
-        const std::size_t nl = m_rest.find('\n');
-        if (nl == std::string_view::npos)
-            invalidFormat("readNative", "the file ends too early");
-        std::string_view line = m_rest.substr(0, nl);
-        m_rest.remove_prefix(nl + 1);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        ++m_line;
+        const std::string_view line = m_line;
         m_fields.clear();
         std::size_t start = 0;
         for (;;) {
@@ -116,12 +113,66 @@ public:
         return f;
     }
 
-    [[nodiscard]] bool atEnd() const noexcept { return m_rest.empty(); }
+    // Whether no line but empty ones is left: a text editor may add one
+    // after the last record.
+    [[nodiscard]] bool atEnd()
+    {
+        while (readLine())
+            if (!m_line.empty())
+                return false;
+        return true;
+    }
 
 private:
-    std::string_view m_rest;
+    static constexpr std::size_t kPiece = std::size_t{1} << 16;
+
+    // The next line into m_line without its line end; false when the file
+    // has no more. A line ends in LF or CR LF, as a file saved again by a
+    // text editor or checked out on Windows does: the writer escapes every
+    // CR and LF inside a field, so a CR right before the LF is always part
+    // of the line end. The last line may have lost its line end.
+    bool readLine()
+    {
+        m_line.clear();
+        bool any = false;
+        while (m_at < m_size || fill()) {
+            any = true;
+            const char* from = m_data + m_at;
+            const auto* nl = static_cast<const char*>(std::memchr(from, '\n', m_size - m_at));
+            const std::size_t length = nl != nullptr ? static_cast<std::size_t>(nl - from) : m_size - m_at;
+            m_line.append(from, length);
+            m_at += length;
+            if (nl != nullptr) {
+                ++m_at;
+                break;
+            }
+        }
+        if (!m_line.empty() && m_line.back() == '\r')
+            m_line.pop_back();
+        return any;
+    }
+
+    // The next piece of the file; false at its end.
+    bool fill()
+    {
+        if (m_in == nullptr)
+            return false;
+        m_in->read(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+        if (m_in->bad())
+            throw platform::Error::runtime(platform::err::DeviceIO, "readNative");
+        m_data = m_buffer.data();
+        m_size = static_cast<std::size_t>(m_in->gcount());
+        m_at = 0;
+        return m_size > 0;
+    }
+
+    std::istream* m_in = nullptr;
+    std::vector<char> m_buffer;
+    const char* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_at = 0;
+    std::string m_line;
     std::vector<std::string_view> m_fields;
-    std::size_t m_line = 0;
 };
 
 std::int64_t toInt(std::string_view s, std::int64_t lo, std::int64_t hi)
@@ -533,6 +584,25 @@ const std::vector<std::string_view>* readDefinedNames(LineReader& in, const std:
     return line;
 }
 
+// Texts that more than one cell holds, known by the characters their copies
+// share (a long text is kept once for all its copies): each is written once,
+// numbered in the order written, and the other cells name its number. Maps
+// each to 0 until it is written.
+std::unordered_map<const void*, std::size_t> repeatedTexts(const Workbook& book)
+{
+    std::unordered_map<const void*, std::size_t> uses;
+    for (std::int32_t s = 1; s <= book.NumSheets(); ++s)
+        for (const auto& row : book.sheetData(s).rows)
+            for (const Cell& cell : row)
+                if (!cell.isFormula() && cell.valueKind() == ValueKind::Text)
+                    if (const void* text = cell.value().sharedText())
+                        ++uses[text];
+    std::erase_if(uses, [](const auto& use) { return use.second < 2; });
+    for (auto& use : uses)
+        use.second = 0;
+    return uses;
+}
+
 } // namespace
 
 bool looksNative(std::string_view bytes) noexcept
@@ -569,8 +639,10 @@ void writeNative(std::ostream& out, const Workbook& book, FileType type)
         out.write(buf.data(), static_cast<std::streamsize>(buf.size()));
         buf.clear();
     };
+    auto repeated = repeatedTexts(book);
+    std::size_t numbered = 0;
     buf += kNativeMagic;
-    buf += std::to_string(kNativeVersion) + "\n";
+    buf += std::to_string(repeated.empty() ? kNativeVersionWithoutRepeats : kNativeVersion) + "\n";
     buf += "type\t" + std::to_string(static_cast<int>(type)) + "\n";
     buf += "sheets\t" + std::to_string(book.NumSheets()) + "\t" + std::to_string(book.Sheet()) + "\n";
     std::size_t total = 0;
@@ -608,10 +680,20 @@ void writeNative(std::ostream& out, const Workbook& book, FileType type)
                     case ValueKind::Number:
                         buf += "\tn\t" + numberToRoundTripText(v.number());
                         break;
-                    case ValueKind::Text:
-                        buf += "\ts\t";
-                        appendEscaped(buf, v.text());
+                    case ValueKind::Text: {
+                        const auto repeat = repeated.find(v.sharedText());
+                        if (repeat == repeated.end()) {
+                            buf += "\ts\t";
+                            appendEscaped(buf, v.text());
+                        } else if (repeat->second == 0) {
+                            repeat->second = ++numbered;
+                            buf += "\tS\t";
+                            appendEscaped(buf, v.text());
+                        } else {
+                            buf += "\tr\t" + std::to_string(repeat->second);
+                        }
                         break;
+                    }
                     case ValueKind::Logical:
                         buf += v.logicalValue() ? "\tb\t1" : "\tb\t0";
                         break;
@@ -639,9 +721,10 @@ void writeNative(std::ostream& out, const Workbook& book, FileType type)
     flush();
 }
 
-FileType readNative(std::string_view bytes, Workbook& into)
+namespace {
+
+FileType readNative(LineReader& in, Workbook& into)
 {
-    LineReader in(bytes);
     const auto& head = in.next();
     if (head.size() != 2 || std::string(head[0]) + "\t" != kNativeMagic)
         invalidFormat("readNative", "not a native workbook");
@@ -654,6 +737,7 @@ FileType readNative(std::string_view bytes, Workbook& into)
     const auto activeSheet = static_cast<std::int32_t>(toInt(sh[2], 1, numSheets));
 
     std::vector<std::unique_ptr<SheetData>> sheets;
+    std::vector<Value> repeated;  // the texts written once for many cells, in order
     std::size_t total = 0;
     for (std::int32_t s = 0; s < numSheets; ++s) {
         auto sheet = std::make_unique<SheetData>();
@@ -703,6 +787,18 @@ FileType readNative(std::string_view bytes, Workbook& into)
             }
             case 's':
                 cell.setValue(Value(unescape(f[3])));
+                break;
+            case 'S':
+                if (version < 4)
+                    invalidFormat("readNative", "unknown cell kind");
+                repeated.emplace_back(unescape(f[3]));
+                cell.setValue(repeated.back());
+                break;
+            case 'r':
+                if (version < 4)
+                    invalidFormat("readNative", "unknown cell kind");
+                cell.setValue(repeated[static_cast<std::size_t>(
+                    toInt(f[3], 1, static_cast<std::int64_t>(repeated.size())) - 1)]);
                 break;
             case 'b':
                 cell.setValue(Value::logical(toInt(f[3], 0, 1) == 1));
@@ -764,6 +860,20 @@ FileType readNative(std::string_view bytes, Workbook& into)
     into.replaceSheets(std::move(sheets), activeSheet);
     into.setOptions(options);
     return type;
+}
+
+} // namespace
+
+FileType readNative(std::string_view bytes, Workbook& into)
+{
+    LineReader in(bytes);
+    return readNative(in, into);
+}
+
+FileType readNative(std::istream& in, Workbook& into)
+{
+    LineReader lines(in);
+    return readNative(lines, into);
 }
 
 } // namespace spreadsheet::detail

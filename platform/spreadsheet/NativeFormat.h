@@ -2,14 +2,16 @@
 
 // The program's own workbook file (the .vts entries of the file lists).
 //
-// A UTF-8 text file of LF-ended lines (read with CR LF line ends too);
+// A UTF-8 text file of LF-ended lines (read with CR LF line ends too, with
+// the last line's end lost, and with empty lines after the last record);
 // every line is one record whose fields are separated by one tab. Texts (sheet names, cell texts, formulas) are
 // escaped: "\\" for a backslash, "\t" for a tab, "\n" for a line feed, "\r"
 // for a carriage return; nothing else is escaped. Numbers are written as the
 // shortest decimal text that reads back to the same double, with a point as
 // decimal sign, whatever the locale.
 //
-//   TESSARAY WORKBOOK<TAB>3                 header: format version (1 and 2 are read too)
+//   TESSARAY WORKBOOK<TAB>4                 header: format version (1 to 3 are read too);
+//                                           a book without a repeated text is written as 3
 //   type<TAB>3                              the type code it was written as (3 or 4)
 //   sheets<TAB><count><TAB><active sheet>   count >= 1, active 1..count
 //   then for each sheet, in order:
@@ -21,7 +23,9 @@
 //     <row><TAB><col><TAB><kind><TAB><payload>
 //        kind n: number; s: text; b: logical (0 or 1); e: error code
 //        (CellError in Value.h); f: formula text without "=" (its result is
-//        computed again on reading)
+//        computed again on reading); from version 4, S: a text that later
+//        cells repeat, numbered from 1 in the order of the file (across
+//        sheets); r: the number of the S text the cell repeats, given before
 //     then the sheet's formats (from version 2), any of these lines:
 //     style<TAB><id><TAB><font><TAB><points><TAB><flags><TAB><colour><TAB><number format>
 //          <TAB><h align 1-4><TAB><v align 1-3><TAB><left><TAB><right><TAB><top><TAB><bottom><TAB><fill>
@@ -72,16 +76,24 @@
 // Rows 1..16384 and columns 1..256. Cells of a sheet come in row order, then
 // column order. A reader refuses (error 321) a file with an unknown version,
 // a record out of place, a number that does not parse, a position outside the
-// sheet, a count that does not match, a page break given twice or outside
-// the sheet, a defined name that is invalid, repeated or empty, or a page
-// setup or options record that is malformed, out of range or repeated.
+// sheet, a count that does not match, a repeat of a text not given before, a
+// page break given twice or outside the sheet, a defined name that is
+// invalid, repeated or empty, or a page setup or options record that is
+// malformed, out of range or repeated. Running out of memory while reading is
+// error 7, not a broken file.
 
 #include <string_view>
 
 namespace spreadsheet::detail {
 
 inline constexpr std::string_view kNativeMagic = "TESSARAY WORKBOOK\t";
-inline constexpr int kNativeVersion = 3;
+// A text many cells hold (a long text filled down, say) is written once from
+// version 4: a book keeps one copy of it, and its file does too, so that
+// every book the program holds saves to a file of about the size of the book
+// and reads back. Files without repeated texts stay version 3, as before, so
+// that programs that read version 3 still read them.
+inline constexpr int kNativeVersion = 4;
+inline constexpr int kNativeVersionWithoutRepeats = 3;
 
 // Whether the bytes are the start of the signature and nothing more, 9
 // bytes ("TESSARAY ") at least: a workbook of ours cut short in its first

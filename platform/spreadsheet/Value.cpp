@@ -106,6 +106,12 @@ bool Value::operator==(const Value& other) const
     return m_data == other.m_data;
 }
 
+const void* Value::sharedText() const noexcept
+{
+    const auto* shared = std::get_if<kSharedText>(&m_data);
+    return shared != nullptr ? shared->get() : nullptr;
+}
+
 std::size_t Value::characters(std::size_t cap) const noexcept
 {
     const auto* shared = std::get_if<kSharedText>(&m_data);

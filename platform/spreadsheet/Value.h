@@ -95,6 +95,11 @@ public:
     [[nodiscard]] std::size_t characters(std::size_t cap = std::numeric_limits<std::size_t>::max()) const noexcept;
     // Whether the value is a text of more than kMaxFormulaText characters.
     [[nodiscard]] bool isTextTooLong() const noexcept { return characters(kMaxFormulaText) > kMaxFormulaText; }
+    // The same for every copy of a text whose characters the copies share
+    // (a long one), different for any other text; null for a value that
+    // shares none. Tells a writer which cells hold one text, without
+    // comparing characters.
+    [[nodiscard]] const void* sharedText() const noexcept;
 
     // The text the grid shows in General format: numbers with up to 15
     // significant digits ("0.1", "1E+20"), TRUE/FALSE, the error text; "" for

@@ -1,11 +1,12 @@
 #include "platform/spreadsheet/WorkbookFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <random>
-#include <sstream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -87,7 +88,7 @@ void writeFileAtomically(const std::string& path, const std::function<void(const
 
 namespace {
 
-std::string readAll(const std::string& path)
+std::ifstream openForReading(const std::string& path)
 {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
@@ -97,11 +98,19 @@ std::string readAll(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw platform::Error::runtime(platform::err::PermissionDenied, "readWorkbookFile");
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    return in;
+}
+
+// Up to `count` bytes from where the stream stands, in a string of that size
+// made at once (never doubled as it grows).
+std::string readBytes(std::ifstream& in, std::size_t count)
+{
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(count));
     if (in.bad())
         throw platform::Error::runtime(platform::err::DeviceIO, "readWorkbookFile");
-    return std::move(ss).str();
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 void writeStream(const std::string& path, const std::function<void(std::ostream&)>& write)
@@ -218,9 +227,31 @@ bool looksLikeHtml(std::string_view bytes) noexcept
     return false;
 }
 
-FileType readWorkbookFile(const std::string& path, Workbook& into, std::vector<LeftOut>* leftOut)
+namespace {
+
+FileType readByContent(const std::string& path, Workbook& into, std::vector<LeftOut>* leftOut)
 {
-    const std::string bytes = readAll(path);
+    std::ifstream in = openForReading(path);
+    // Our own workbook is read from the file line by line, so that memory
+    // follows what the book holds, not the file's size; its first bytes
+    // (past any marks) say it is one.
+    constexpr std::size_t kHead = 4096;
+    const std::string head = readBytes(in, kHead);
+    const std::string_view headRest = detail::pastByteOrderMarks(head).rest;
+    if (detail::looksNative(headRest)) {
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(head.size() - headRest.size()));
+        return detail::readNative(in, into);
+    }
+    // Any other file is read whole, into a string of the file's size.
+    std::string bytes = head;
+    if (head.size() == kHead) {
+        in.clear();
+        in.seekg(0, std::ios::end);
+        const auto size = static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0));
+        in.seekg(0);
+        bytes = readBytes(in, size);
+    }
     if (bytes.empty())
         detail::invalidFormat("readWorkbookFile", "the file is empty");
     if (detail::looksLikeCompoundFile(bytes))
@@ -245,6 +276,17 @@ FileType readWorkbookFile(const std::string& path, Workbook& into, std::vector<L
         return FileType::Text;
     }
     detail::invalidFormat("readWorkbookFile", "not a workbook");
+}
+
+} // namespace
+
+FileType readWorkbookFile(const std::string& path, Workbook& into, std::vector<LeftOut>* leftOut)
+{
+    try {
+        return readByContent(path, into, leftOut);
+    } catch (const std::bad_alloc&) {
+        throw platform::Error::runtime(platform::err::OutOfMemory, "readWorkbookFile");
+    }
 }
 
 // Each writer's description of what its types keep, in the order of the

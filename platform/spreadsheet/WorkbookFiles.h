@@ -19,7 +19,10 @@
 //     text nor UTF-16 (UTF-32, say: detail::pastByteOrderMarks), anything
 //     else, and any of these that is damaged, truncated, encrypted or
 //     empty, raises error 321 ("Invalid file format"), which the program
-//     reports as "Unable to load"; a missing file raises 53.
+//     reports as "Unable to load"; a missing file raises 53;
+//   - running out of memory while reading raises 7 ("Out of memory"), never
+//     321: our own workbook is read a piece at a time, memory following what
+//     the book holds, and any other file into one string of its size.
 //
 // Writing goes to a temporary file in the target's folder that replaces the
 // target only once it is complete, so a failed write leaves the old file as

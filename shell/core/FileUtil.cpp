@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/errors/Error.h"
@@ -67,12 +66,22 @@ std::string ReadFileHead(const std::string& fileName, std::int32_t n)
 std::string ReadFileAll(const std::string& fileName)
 {
     std::ifstream in = openForReading(fileName, "ReadFileAll");
-    std::ostringstream out;
-    out << in.rdbuf();
+    // One string of the file's size, made at once: copied through a string
+    // stream, the text would take twice the file as it doubled, and a copy
+    // that ran out of memory would stop as if the file ended there.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (size < 0 || !in) {
+        throw platform::Error::runtime(platform::err::DeviceIO, "ReadFileAll");
+    }
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) {
         throw platform::Error::runtime(platform::err::DeviceIO, "ReadFileAll");
     }
-    return out.str();
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
 }
 
 bool IsDirectory(const std::string& name)

@@ -322,10 +322,13 @@ bool SSMDIOpenFile(shell::WorkbookHost& host, std::string& path)
             StrUtil::IsAsciiHead(bytes, kAsciiHeadLength)) {
             loadText(host, std::move(bytes), leftOut);
         } else {
+            std::string().swap(bytes);  // the workbook reader reads the file itself
             loadWorkbookFile(host, path, leftOut);
         }
     } catch (...) {
-        message("Unable to load " + path);
+        // Memory running out is no fault of the file, and is said so.
+        const bool noMemory = platform::currentAsError().number() == platform::err::OutOfMemory;
+        message("Unable to load " + path + (noMemory ? ": out of memory." : ""));
         return false;
     }
     // The file is open; what did not fit is said once, after it shows.

@@ -84,8 +84,9 @@ spreadsheet::Workbook* NewWorkbook(shell::WorkbookHost& host);
 // other file is read by the workbook reader into a new document window that
 // takes the path as its TableName and caption and the file type code as its
 // Tag. Any failure (unreadable file, unknown format) closes the window made
-// for the file, shows "Unable to load " & path and changes no
-// workbook. Rows and columns that do not fit a sheet are left out, and once
+// for the file, shows "Unable to load " & path (followed by ": out of
+// memory." when memory ran out) and changes no workbook. Rows and columns
+// that do not fit a sheet are left out, and once
 // the file shows, one message says which ("Rows after 16,384 of sheet Sheet1
 // were not loaded: a sheet holds 16,384 rows."). True when the file was loaded.
 // The open dialog starts in the program's data folder.

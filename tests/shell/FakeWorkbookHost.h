@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,7 +33,13 @@ public:
         m_active = &book;
         return book;
     }
-    spreadsheet::Workbook& loadWorkbook() override { return make(); }
+    spreadsheet::Workbook& loadWorkbook() override
+    {
+        if (failLoad) {
+            throw std::bad_alloc();
+        }
+        return make();
+    }
     void showWorkbook(spreadsheet::Workbook& book) override
     {
         shown.insert(&book);
@@ -74,6 +81,7 @@ public:
     int formulaBarApplied = 0;
     int analysisMenusShown = 0;
     bool failNew = false;
+    bool failLoad = false;  // memory runs out as a file is loaded
 
 private:
     spreadsheet::Workbook& make()

@@ -236,7 +236,9 @@ TEST_F(WorkbookFileCommands, UnreadableFileShowsUnableToLoadAndChangesNothing)
     const struct {
         const char* name;
         std::string path;
+        bool noMemory = false;
     } rows[] = {
+        {"memory running out", file("big.txt", "gene\tvalue\nS\xc3\xa9q\t2\n"), true},
         {"a damaged workbook",
          file("bad.xls", std::string("\xd0\xcf\x11\xe0 damaged \x01\x02\x03", 16) + std::string(600, '\x90'))},
         {"a missing file", (dir.path() / "missing.txt").string()},
@@ -246,8 +248,9 @@ TEST_F(WorkbookFileCommands, UnreadableFileShowsUnableToLoadAndChangesNothing)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         std::string path = row.path;
+        host.failLoad = row.noMemory;
         EXPECT_FALSE(SSMDI1::SSMDIOpenFile(host, path));
-        EXPECT_EQ(dialogs.last().text, "Unable to load " + row.path);
+        EXPECT_EQ(dialogs.last().text, "Unable to load " + row.path + (row.noMemory ? ": out of memory." : ""));
         EXPECT_EQ(dialogs.last().style, platform::mb::OkOnly);
         EXPECT_EQ(dialogs.last().title, "Tessaray");
     }

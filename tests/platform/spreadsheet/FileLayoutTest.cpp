@@ -53,6 +53,28 @@ TEST(NativeLayout, SmallWorkbookHasTheDocumentedLines)
               "end\t5\n");
 }
 
+TEST(NativeLayout, TextsSeveralCellsShareAreWrittenOnceAndNumbered)
+{
+    testsupport::TempDir dir;
+    Workbook wb;
+    wb.setNumSheets(2);
+    const std::string a(130, 'a');
+    const std::string b(130, 'b');
+    wb.setCellValue(1, 1, 1, Value(a));
+    wb.setCellValue(1, 1, 2, Value(b));
+    wb.setCellValue(1, 2, 1, Value(a));  // spelt alike, kept apart: written in full
+    wb.setCellValue(1, 2, 2, wb.cellValue(1, 1, 2));
+    wb.setCellValue(2, 1, 1, wb.cellValue(1, 1, 1));
+    wb.setCellValue(2, 1, 2, wb.cellValue(1, 1, 2));
+    const std::string path = dir.file("repeats.vts").string();
+    wb.Write(path, static_cast<std::int32_t>(FileType::Native));
+    const std::string text = testsupport::readFile(path);
+    EXPECT_TRUE(text.starts_with("TESSARAY WORKBOOK\t4\n"));
+    const std::string cells = "1\t1\tS\t" + a + "\n1\t2\tS\t" + b + "\n2\t1\ts\t" + a + "\n2\t2\tr\t2\n";
+    EXPECT_NE(text.find("cells\t4\n" + cells + "endsheet\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("cells\t2\n1\t1\tr\t1\n1\t2\tr\t2\nendsheet\n"), std::string::npos) << text;
+}
+
 struct Record {
     unsigned id;
     std::string body;

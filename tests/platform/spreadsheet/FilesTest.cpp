@@ -88,6 +88,7 @@ TEST(WorkbookFiles, WorkbookFormatsRoundTripValuesAndSheetNames)
         std::string marks = {};  // what a text editor put before the saved file
         std::optional<bool> utf16BigEndian = {};  // saved again by it as UTF-16, with the mark
         bool crLf = false;                         // its lines ended in CR LF by it or a Windows checkout
+        const char* lastEnd = nullptr;             // what it left in place of the last line's end
     };
     const Row rows[] = {
         {"book.xls", FileType::Excel97},
@@ -100,6 +101,9 @@ TEST(WorkbookFiles, WorkbookFormatsRoundTripValuesAndSheetNames)
         {"utf16be.vts", FileType::Native6, "\xEF\xBB\xBF", true},  // its UTF-8 mark a second UTF-16 one
         {"crlf.vts", FileType::Native, "", {}, true},
         {"crlf16.vts", FileType::Native6, "\xEF\xBB\xBF", false, true},
+        {"noend.vts", FileType::Native, "", {}, false, ""},
+        {"noend16.vts", FileType::Native6, "", true, true, ""},
+        {"emptyline.vts", FileType::Native, "", {}, true, "\r\n\r\n"},
     };
     // Line breaks inside a text and a formula read back as they were saved,
     // whatever the file's own line ends.
@@ -117,6 +121,8 @@ TEST(WorkbookFiles, WorkbookFormatsRoundTripValuesAndSheetNames)
             for (std::size_t at = saved.find('\n'); at != std::string::npos; at = saved.find('\n', at + 2))
                 saved.insert(at, 1, '\r');
         }
+        if (row.lastEnd != nullptr)
+            saved.replace(saved.rfind(row.crLf ? "\r\n" : "\n"), std::string::npos, row.lastEnd);
         testsupport::writeFile(path, row.utf16BigEndian ? utf16(saved, *row.utf16BigEndian, true) : saved);
         EXPECT_FALSE(wb.isChanged()) << row.name;
         Workbook back;
@@ -231,11 +237,22 @@ TEST(WorkbookFiles, NativeFormatKeepsEverythingTheModelHolds)
     wb.setSheet(2);
     wb.setSelection(3, 3, 5, 6);
     wb.addSelection(spreadsheet::RangeRef{10, 1, 12, 2});
+    // A long text filled into cells of both sheets is kept once, in the
+    // file as in the book read back.
+    const Value filled(std::string(300, 'x') + "\t\\");
+    for (const auto& [sheet, row] : {std::pair{1, 7}, {1, 8}, {2, 2}})
+        wb.setCellValue(sheet, row, 4, filled);
     const std::string path = dir.file("all.vts").string();
     wb.Write(path, static_cast<std::int32_t>(FileType::Native));
+    const std::string bytes = testsupport::readFile(path);
+    EXPECT_EQ(bytes.find(std::string(300, 'x')), bytes.rfind(std::string(300, 'x')));
 
     Workbook back;
     back.Read(path);
+    for (const auto& [sheet, row] : {std::pair{1, 7}, {1, 8}, {2, 2}}) {
+        EXPECT_EQ(back.cellValue(sheet, row, 4), filled);
+        EXPECT_EQ(back.cellValue(sheet, row, 4).sharedText(), back.cellValue(1, 7, 4).sharedText());
+    }
     expectSampleValues(back, "native");
     EXPECT_EQ(back.cellValue(1, 5, 1), Value::logical(true));
     EXPECT_EQ(back.cellValue(1, 5, 2), Value::error(CellError::NA));
@@ -413,6 +430,12 @@ TEST(WorkbookFiles, MalformedAndTruncatedFilesAreRefusedAndChangeNothing)
     const std::string xls95Bytes = testsupport::readFile(xls95);
     const std::string vtsBytes = testsupport::readFile(vts);
 
+    // A text repeated by later cells: the file is of the version that writes it once.
+    source.setCellValue(1, 7, 1, Value(std::string(200, 'y')));
+    source.setCellValue(1, 8, 1, source.cellValue(1, 7, 1));
+    source.Write(vts, static_cast<std::int32_t>(FileType::Native));
+    const std::string repeatBytes = testsupport::readFile(vts);
+
     std::string badNumber = vtsBytes;
     badNumber.replace(badNumber.find("\tn\t") + 3, 1, "x");
     std::string wrongCount = vtsBytes;
@@ -435,6 +458,11 @@ TEST(WorkbookFiles, MalformedAndTruncatedFilesAreRefusedAndChangeNothing)
         {"native with a bad number", badNumber},
         {"native with a wrong count", wrongCount},
         {"native of a later version", "TESSARAY WORKBOOK\t9\n"},
+        {"native repeating a text not given", nativetest::replaced(repeatBytes, "\tr\t1\n", "\tr\t2\n")},
+        {"native repeating a text before it is given",
+         nativetest::replaced(nativetest::replaced(repeatBytes, "\tS\t", "\tr\t"), "\tr\t1\n", "\tS\t1\n")},
+        {"native of version 3 repeating a text", nativetest::replaced(repeatBytes, "WORKBOOK\t4", "WORKBOOK\t3")},
+        {"native with text after its last record", vtsBytes + "\nend\t0\n"},
         {"native in UTF-16 truncated", utf16(vtsBytes.substr(0, vtsBytes.size() / 2), false, true)},
         {"text with a control character", "a\tb\r\n\x02\r\n"},
         {"first byte of a compound file", xlsBytes.substr(0, 1)},
