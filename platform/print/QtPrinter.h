@@ -92,6 +92,10 @@ public:
     [[nodiscard]] static bool asksForPdfFile();
     // A device for a new job named `jobName`, or nothing when the user
     // cancelled the choice of a PDF file on a machine without a printer.
+    // A PDF file it writes keeps what it held until the job's document is
+    // whole: the job writes beside it, and the new document takes its place
+    // when the device goes after the document ended; an aborted job leaves
+    // the old file as it was.
     [[nodiscard]] static std::unique_ptr<QPrinter> jobPrinter(const QString& jobName);
 
     // Shows the print dialog for the device; true when the user chose to print.

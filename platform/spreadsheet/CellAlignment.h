@@ -5,6 +5,7 @@
 #include <Qt>
 
 #include "platform/spreadsheet/CellFormat.h"
+#include "platform/spreadsheet/GridMetrics.h"
 #include "platform/spreadsheet/Value.h"
 
 namespace spreadsheet {
@@ -33,6 +34,18 @@ inline Qt::Alignment cellAlignment(const Value& v, const CellFormat& f)
     return align | (f.vAlign == VAlign::Top      ? Qt::AlignTop
                     : f.vAlign == VAlign::Center ? Qt::AlignVCenter
                                                  : Qt::AlignBottom);
+}
+
+// The room of a cell's text of that alignment (cellAlignment) for
+// grid::shownText, in the unit of the font's measures.
+inline grid::TextRoom textRoom(Qt::Alignment align, bool wrap, double width, double height, double lineHeight)
+{
+    const auto place = [align](Qt::AlignmentFlag start, Qt::AlignmentFlag middle) {
+        return align.testFlag(start) ? grid::TextPlace::Start
+               : align.testFlag(middle) ? grid::TextPlace::Middle : grid::TextPlace::End;
+    };
+    return grid::TextRoom{width, height, lineHeight, place(Qt::AlignLeft, Qt::AlignHCenter),
+                          place(Qt::AlignTop, Qt::AlignVCenter), wrap};
 }
 
 } // namespace spreadsheet
