@@ -15,6 +15,10 @@
 
 #include "platform/dialogs/Dialogs.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -235,6 +239,13 @@ void QtPagePrinter::KillDoc()
         QFile::remove(m_device.outputFileName());
     }
     resetPage();
+}
+
+JobMemoryRelease::~JobMemoryRelease()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void PrintTarget::setPdfOutput(const QString& path)

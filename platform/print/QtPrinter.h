@@ -80,6 +80,18 @@ private:
     bool m_refused = false;
 };
 
+// Gives the memory freed by a print job or a preview back to the system
+// when it goes: the C library would keep it for the process, which after a
+// large preview stays that much larger. Made before the job's objects, so
+// that it goes after them.
+class JobMemoryRelease {
+public:
+    JobMemoryRelease() = default;
+    ~JobMemoryRelease();
+    JobMemoryRelease(const JobMemoryRelease&) = delete;
+    JobMemoryRelease& operator=(const JobMemoryRelease&) = delete;
+};
+
 class PrintTarget {
 public:
     // Every job writes this PDF file (empty: jobs go to a printer again).

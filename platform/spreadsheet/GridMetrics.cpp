@@ -50,6 +50,18 @@ std::size_t previousChar(std::string_view s, std::size_t i)
     return nextChar(s, start) == i ? start : i - 1;
 }
 
+// shownText(text), found without walking the characters of a text whose
+// first kShownChars bytes are ASCII (one character each).
+std::string_view shownStart(std::string_view text)
+{
+    if (text.size() <= kShownChars)
+        return text;
+    unsigned char high = 0;
+    for (std::size_t i = 0; i < kShownChars; ++i)
+        high |= static_cast<unsigned char>(text[i]);
+    return high < 0x80 ? text.substr(0, kShownChars) : shownText(text);
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -126,7 +138,7 @@ std::string_view wrappedPart(std::string_view text, std::size_t lines, double re
 
 std::string shownText(std::string_view text, const TextRoom& room, const CharWidth& width)
 {
-    const std::string_view cut = shownText(text);
+    const std::string_view cut = shownStart(text);
     if (cut.size() <= kLaidOutWhole || !(room.lineHeight > 0) || !(room.width >= 0) || !(room.height >= 0))
         return std::string(cut);
     Widths widths(width);

@@ -453,6 +453,7 @@ void SpreadsheetWidget::FilePrintPreview()
     if (refuseEmpty(m_book)) {
         return;
     }
+    const platform::JobMemoryRelease release;
     QPrinter device(QPrinter::HighResolution);
     applyPageSetup(m_book.pageSetup(m_book.Sheet()), device);
     QPrintPreviewDialog preview(&device, this);
@@ -494,6 +495,7 @@ void SpreadsheetWidget::FilePrint(bool showDialog)
     // Without a printer the user names the PDF file once; the print dialog
     // would only ask for that file again.
     const bool fileNamed = platform::PrintTarget::asksForPdfFile();
+    const platform::JobMemoryRelease release;
     auto device = platform::PrintTarget::jobPrinter(QString::fromStdString(m_book.title()));
     if (!device) {
         return;
