@@ -2,6 +2,10 @@
 
 // Where the grid and the printer put a cell's text.
 
+#include <string_view>
+
+#include <QFontMetricsF>
+#include <QString>
 #include <Qt>
 
 #include "platform/spreadsheet/CellFormat.h"
@@ -46,6 +50,16 @@ inline grid::TextRoom textRoom(Qt::Alignment align, bool wrap, double width, dou
     };
     return grid::TextRoom{width, height, lineHeight, place(Qt::AlignLeft, Qt::AlignHCenter),
                           place(Qt::AlignTop, Qt::AlignVCenter), wrap};
+}
+
+// The width of one character (its UTF-8 bytes) in a font, for
+// grid::shownText: a character of one UTF-16 unit is measured from its
+// glyph, without laying out a text of it (which made a grid of long texts
+// paint at a third of the speed of one of short texts).
+inline double charWidth(const QFontMetricsF& metrics, std::string_view character)
+{
+    const QString s = QString::fromUtf8(character.data(), static_cast<qsizetype>(character.size()));
+    return s.size() == 1 ? metrics.horizontalAdvance(s.front()) : metrics.horizontalAdvance(s);
 }
 
 } // namespace spreadsheet

@@ -214,10 +214,7 @@ std::int32_t printSheet(const Workbook& book, std::int32_t sheet, QPrinter& devi
         const std::string text =
             v.isText()
                 ? grid::shownText(v.text(), textRoom(align, wrap, textArea.width(), textArea.height(), cellMetrics.height()),
-                                  [&cellMetrics](std::string_view c) {
-                                      return cellMetrics.horizontalAdvance(
-                                          QString::fromUtf8(c.data(), static_cast<qsizetype>(c.size())));
-                                  })
+                                  [&cellMetrics](std::string_view c) { return charWidth(cellMetrics, c); })
             : v.isNumber() ? shownNumberText(v.number(), f.numberFormat, static_cast<int>(std::floor(textArea.width())),
                                              fontWidth)
                            : v.displayText();

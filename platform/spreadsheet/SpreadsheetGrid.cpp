@@ -385,10 +385,7 @@ void SpreadsheetGrid::paintEvent(QPaintEvent* /*event*/)
             const std::string text =
                 v.isText() ? grid::shownText(v.text(),
                                              textRoom(align, wrap, textArea.width(), textArea.height(), charMetrics.height()),
-                                             [&charMetrics](std::string_view c) {
-                                                 return charMetrics.horizontalAdvance(
-                                                     QString::fromUtf8(c.data(), static_cast<qsizetype>(c.size())));
-                                             })
+                                             [&charMetrics](std::string_view c) { return charWidth(charMetrics, c); })
                 : v.isNumber() ? shownNumberText(v.number(), f.numberFormat, textArea.width(), fontWidth)
                                : v.displayText();
             int flags = static_cast<int>(align);

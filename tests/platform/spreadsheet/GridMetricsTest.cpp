@@ -87,9 +87,7 @@ TEST(GridShownText, ALongTextLaysOutWhatItsRoomShows)
         };
         const std::string shown = shownText(
             row.text, spreadsheet::textRoom(row.align, row.wrap, room.width(), room.height(), metrics.height()),
-            [&metrics](std::string_view c) {
-                return metrics.horizontalAdvance(QString::fromUtf8(c.data(), static_cast<qsizetype>(c.size())));
-            });
+            [&metrics](std::string_view c) { return spreadsheet::charWidth(metrics, c); });
         EXPECT_LT(shown.size(), 1000u) << "laid out no further than the room shows";
         draw(whole, shownText(row.text));
         draw(part, shown);
