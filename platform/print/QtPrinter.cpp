@@ -1,14 +1,23 @@
 #include "platform/print/QtPrinter.h"
 
+#include <cstdio>
+#include <utility>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 
 #include "platform/dialogs/Dialogs.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace platform {
 
@@ -46,6 +55,48 @@ PrintTarget::DialogHandler& dialogHandler()
 {
     static PrintTarget::DialogHandler handler;
     return handler;
+}
+
+// A job's device that writes a PDF file. A file of that name stays as it
+// was until the job's document is whole, as saves keep a file: the job
+// writes beside it under another name, which takes the file's name when the
+// device goes after a document that ended, and goes itself after a job that
+// was aborted, failed or never ended. A device whose output was changed
+// (in the print dialog) leaves that output alone.
+class PdfJobPrinter final : public QPrinter {
+public:
+    PdfJobPrinter(QString file, const QString& part) : QPrinter(QPrinter::HighResolution), m_file(std::move(file)), m_part(part)
+    {
+        setOutputFormat(QPrinter::PdfFormat);
+        setOutputFileName(part);
+    }
+    ~PdfJobPrinter() override
+    {
+        if (outputFileName() != m_part || !QFileInfo::exists(m_part)) {
+            return;
+        }
+        const bool whole = printerState() == QPrinter::Idle &&
+                           std::rename(QFile::encodeName(m_part).constData(), QFile::encodeName(m_file).constData()) == 0;
+        if (!whole) {
+            QFile::remove(m_part);
+        }
+    }
+    PdfJobPrinter(const PdfJobPrinter&) = delete;
+    PdfJobPrinter& operator=(const PdfJobPrinter&) = delete;
+
+    [[nodiscard]] const QString& file() const noexcept { return m_file; }
+    [[nodiscard]] const QString& part() const noexcept { return m_part; }
+
+private:
+    QString m_file;
+    QString m_part;
+};
+
+// The PDF file a device writes as the user named it.
+QString namedPdfFile(const QPrinter& device)
+{
+    const auto* job = dynamic_cast<const PdfJobPrinter*>(&device);
+    return job != nullptr && device.outputFileName() == job->part() ? job->file() : device.outputFileName();
 }
 
 } // namespace
@@ -140,7 +191,7 @@ std::string QtPagePrinter::refusal() const
         return {};
     }
     if (m_device.outputFormat() == QPrinter::PdfFormat) {
-        return "The PDF file \"" + m_device.outputFileName().toStdString() + "\" could not be written.";
+        return "The PDF file \"" + namedPdfFile(m_device).toStdString() + "\" could not be written.";
     }
     return "The printer \"" + m_device.printerName().toStdString() + "\" did not take the job.";
 }
@@ -188,6 +239,13 @@ void QtPagePrinter::KillDoc()
         QFile::remove(m_device.outputFileName());
     }
     resetPage();
+}
+
+JobMemoryRelease::~JobMemoryRelease()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void PrintTarget::setPdfOutput(const QString& path)
@@ -239,10 +297,21 @@ std::unique_ptr<QPrinter> PrintTarget::jobPrinter(const QString& jobName)
         }
         pdf = QString::fromStdString(chosen->path);
     }
-    auto device = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    std::unique_ptr<QPrinter> device;
     if (!pdf.isEmpty()) {
-        device->setOutputFormat(QPrinter::PdfFormat);
-        device->setOutputFileName(pdf);
+        // The name beside the file that the job writes until it is whole;
+        // where no file can be made there, the job writes the file itself
+        // (and says that it cannot when it opens).
+        QTemporaryFile part(pdf + QStringLiteral(".XXXXXX.part"));
+        if (part.open()) {
+            device = std::make_unique<PdfJobPrinter>(pdf, part.fileName());
+        } else {
+            device = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            device->setOutputFormat(QPrinter::PdfFormat);
+            device->setOutputFileName(pdf);
+        }
+    } else {
+        device = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
     device->setDocName(jobName);
     device->setFullPage(true);

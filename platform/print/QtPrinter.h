@@ -80,6 +80,18 @@ private:
     bool m_refused = false;
 };
 
+// Gives the memory freed by a print job or a preview back to the system
+// when it goes: the C library would keep it for the process, which after a
+// large preview stays that much larger. Made before the job's objects, so
+// that it goes after them.
+class JobMemoryRelease {
+public:
+    JobMemoryRelease() = default;
+    ~JobMemoryRelease();
+    JobMemoryRelease(const JobMemoryRelease&) = delete;
+    JobMemoryRelease& operator=(const JobMemoryRelease&) = delete;
+};
+
 class PrintTarget {
 public:
     // Every job writes this PDF file (empty: jobs go to a printer again).
@@ -92,6 +104,10 @@ public:
     [[nodiscard]] static bool asksForPdfFile();
     // A device for a new job named `jobName`, or nothing when the user
     // cancelled the choice of a PDF file on a machine without a printer.
+    // A PDF file it writes keeps what it held until the job's document is
+    // whole: the job writes beside it, and the new document takes its place
+    // when the device goes after the document ended; an aborted job leaves
+    // the old file as it was.
     [[nodiscard]] static std::unique_ptr<QPrinter> jobPrinter(const QString& jobName);
 
     // Shows the print dialog for the device; true when the user chose to print.

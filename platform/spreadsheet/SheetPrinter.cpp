@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -205,15 +207,19 @@ std::int32_t printSheet(const Workbook& book, std::int32_t sheet, QPrinter& devi
                 cellMetrics.horizontalAdvance(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())))));
         };
         const QRectF textArea = cell.adjusted(pad, pad / 3, -pad, -pad / 3);
-        // A text prints from its own characters, as much as the grid shows.
-        const std::string shown =
-            v.isText()     ? std::string()
+        const Qt::Alignment align = cellAlignment(v, f);
+        const bool wrap = f.wrap && !v.isNumber();
+        // Of a text only what its cell shows is laid out, as in the grid:
+        // the pages keep no more of it, whatever the scale.
+        const std::string text =
+            v.isText()
+                ? grid::shownText(v.text(), textRoom(align, wrap, textArea.width(), textArea.height(), cellMetrics.height()),
+                                  [&cellMetrics](std::string_view c) { return charWidth(cellMetrics, c); })
             : v.isNumber() ? shownNumberText(v.number(), f.numberFormat, static_cast<int>(std::floor(textArea.width())),
                                              fontWidth)
                            : v.displayText();
-        const std::string_view text = v.isText() ? grid::shownText(v.text()) : shown;
-        int flags = static_cast<int>(cellAlignment(v, f));
-        if (f.wrap && !v.isNumber()) {
+        int flags = static_cast<int>(align);
+        if (wrap) {
             flags |= Qt::TextWordWrap;
         }
         p.save();
@@ -230,59 +236,66 @@ std::int32_t printSheet(const Workbook& book, std::int32_t sheet, QPrinter& devi
             p.end();
         }
     };
-    for (std::int32_t i = 0; i < pageCount; ++i) {
-        if (beforePage && !beforePage(i, pageCount)) {
-            stop();
-            return i;
-        }
-        if (i > 0) {
-            device.newPage();
-        }
-        const PageRange& page = pages[static_cast<std::size_t>(i)];
-        p.resetTransform();
-        p.setFont(font);
-        p.setPen(Qt::black);
-        const QString header = QString::fromStdString(
-            expandHeaderText(setup.header, i + 1, pageCount, book.SheetName(sheet), fileName));
-        const QString footer = QString::fromStdString(
-            expandHeaderText(setup.footer, i + 1, pageCount, book.SheetName(sheet), fileName));
-        p.drawText(QRectF(0, setup.headerMargin * dpi, paper.width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
-                   header);
-        p.drawText(QRectF(0, paper.height() - setup.footerMargin * dpi - metrics.height(), paper.width(),
-                          metrics.height()),
-                   Qt::AlignHCenter | Qt::AlignTop, footer);
-
-        p.translate(left, top);
-        p.scale(scale, scale);
-        p.setClipRect(QRectF(0, 0, roomW, roomH));
-        // The page's rows and columns, after the title rows and columns.
-        std::vector<std::int32_t> pageRows = titleRows;
-        for (std::int32_t k = page.firstRow; k <= page.lastRow; ++k) {
-            pageRows.push_back(rows[static_cast<std::size_t>(k)]);
-        }
-        std::vector<std::int32_t> pageCols = titleCols;
-        for (std::int32_t k = page.firstCol; k <= page.lastCol; ++k) {
-            pageCols.push_back(cols[static_cast<std::size_t>(k)]);
-        }
-        double y = 0;
-        for (std::size_t k = 0; k < pageRows.size(); ++k) {
-            // Asked again before each further row, so that a stop answers
-            // within a slow page.
-            if (k > 0 && beforePage && !beforePage(i, pageCount)) {
+    // Memory that runs out while the pages are drawn ends the job as a
+    // stop does, and is said in words.
+    try {
+        for (std::int32_t i = 0; i < pageCount; ++i) {
+            if (beforePage && !beforePage(i, pageCount)) {
                 stop();
                 return i;
             }
-            const std::int32_t r = pageRows[k];
-            const double h = rowDots(r);
-            double x = 0;
-            for (std::int32_t c : pageCols) {
-                const double w = colDots(c);
-                drawCell(r, c, QRectF(x, y, w, h));
-                x += w;
+            if (i > 0) {
+                device.newPage();
             }
-            y += h;
+            const PageRange& page = pages[static_cast<std::size_t>(i)];
+            p.resetTransform();
+            p.setFont(font);
+            p.setPen(Qt::black);
+            const QString header = QString::fromStdString(
+                expandHeaderText(setup.header, i + 1, pageCount, book.SheetName(sheet), fileName));
+            const QString footer = QString::fromStdString(
+                expandHeaderText(setup.footer, i + 1, pageCount, book.SheetName(sheet), fileName));
+            p.drawText(QRectF(0, setup.headerMargin * dpi, paper.width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
+                       header);
+            p.drawText(QRectF(0, paper.height() - setup.footerMargin * dpi - metrics.height(), paper.width(),
+                              metrics.height()),
+                       Qt::AlignHCenter | Qt::AlignTop, footer);
+
+            p.translate(left, top);
+            p.scale(scale, scale);
+            p.setClipRect(QRectF(0, 0, roomW, roomH));
+            // The page's rows and columns, after the title rows and columns.
+            std::vector<std::int32_t> pageRows = titleRows;
+            for (std::int32_t k = page.firstRow; k <= page.lastRow; ++k) {
+                pageRows.push_back(rows[static_cast<std::size_t>(k)]);
+            }
+            std::vector<std::int32_t> pageCols = titleCols;
+            for (std::int32_t k = page.firstCol; k <= page.lastCol; ++k) {
+                pageCols.push_back(cols[static_cast<std::size_t>(k)]);
+            }
+            double y = 0;
+            for (std::size_t k = 0; k < pageRows.size(); ++k) {
+                // Asked again before each further row, so that a stop answers
+                // within a slow page.
+                if (k > 0 && beforePage && !beforePage(i, pageCount)) {
+                    stop();
+                    return i;
+                }
+                const std::int32_t r = pageRows[k];
+                const double h = rowDots(r);
+                double x = 0;
+                for (std::int32_t c : pageCols) {
+                    const double w = colDots(c);
+                    drawCell(r, c, QRectF(x, y, w, h));
+                    x += w;
+                }
+                y += h;
+            }
+            p.setClipping(false);
         }
-        p.setClipping(false);
+    } catch (const std::bad_alloc&) {
+        stop();
+        throw platform::Error(platform::err::OutOfMemory, "FilePrint", "Out of memory");
     }
     p.end();
     return pageCount;
@@ -437,6 +450,7 @@ void SpreadsheetWidget::FilePrintPreview()
     if (refuseEmpty(m_book)) {
         return;
     }
+    const platform::JobMemoryRelease release;
     QPrinter device(QPrinter::HighResolution);
     applyPageSetup(m_book.pageSetup(m_book.Sheet()), device);
     QPrintPreviewDialog preview(&device, this);
@@ -444,18 +458,30 @@ void SpreadsheetWidget::FilePrintPreview()
     preview.setWindowTitle(tr("Print Preview"));
     const Workbook& book = m_book;
     const std::int32_t sheet = m_book.Sheet();
-    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [this, &book, sheet, &preview](QPrinter* printer) {
-        // Cancel while the pages are drawn closes the preview.
-        platform::PrintProgress progress(this, tr("Print Preview"));
-        printSheet(
-            book, sheet, *printer,
-            [&progress](std::int32_t page, std::int32_t pages) { return progress.beforePage(page, pages); },
-            WhenStopped::KeepPages);
-        if (progress.wasCancelled()) {
-            QMetaObject::invokeMethod(&preview, &QDialog::reject, Qt::QueuedConnection);
-        }
-    });
+    // An error while the pages are drawn (memory that runs out) closes the
+    // preview and is raised after it has closed (its pages go with it as the
+    // error leaves), since no exception may pass through its event loop.
+    std::exception_ptr failed;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+            [this, &book, sheet, &preview, &failed](QPrinter* printer) {
+                // Cancel while the pages are drawn closes the preview.
+                platform::PrintProgress progress(this, tr("Print Preview"));
+                try {
+                    printSheet(
+                        book, sheet, *printer,
+                        [&progress](std::int32_t page, std::int32_t pages) { return progress.beforePage(page, pages); },
+                        WhenStopped::KeepPages);
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+                if (progress.wasCancelled() || failed) {
+                    QMetaObject::invokeMethod(&preview, &QDialog::reject, Qt::QueuedConnection);
+                }
+            });
     preview.exec();
+    if (failed) {
+        std::rethrow_exception(failed);
+    }
 }
 
 void SpreadsheetWidget::FilePrint(bool showDialog)
@@ -466,6 +492,7 @@ void SpreadsheetWidget::FilePrint(bool showDialog)
     // Without a printer the user names the PDF file once; the print dialog
     // would only ask for that file again.
     const bool fileNamed = platform::PrintTarget::asksForPdfFile();
+    const platform::JobMemoryRelease release;
     auto device = platform::PrintTarget::jobPrinter(QString::fromStdString(m_book.title()));
     if (!device) {
         return;

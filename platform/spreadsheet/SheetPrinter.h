@@ -11,8 +11,8 @@
 // column), number formats and alignments, a number that does not fit its
 // column rounded, in scientific form or filled with '#' by the grid's rule
 // (shownNumberText), never cut; texts clipped at the cell's edges, of a long
-// text only the start that the grid shows (grid::shownText), so that a
-// sheet of long texts prints in about the time of one of short ones.
+// text only what its cell shows (grid::shownText), so that a sheet of long
+// texts prints in about the time and memory of one of short ones.
 //
 // PageSetupDlg is the control's page setup dialog: orientation, paper,
 // margins, header and footer, gridlines, scale and page order. OK refuses
@@ -59,7 +59,8 @@ enum class WhenStopped : std::uint8_t {
 // is drawn and the number of pages drawn whole until then is returned
 // (a page stopped part of the way is not counted); a print job
 // is then abandoned, so that no part of the document is left as if it were
-// the whole.
+// the whole. Memory that runs out while the pages are drawn stops the job
+// in the same way and raises error 7 ("Out of memory").
 std::int32_t printSheet(const Workbook& book, std::int32_t sheet, QPrinter& device,
                         const BeforePage& beforePage = {}, WhenStopped whenStopped = WhenStopped::AbandonJob);
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -378,13 +379,17 @@ void SpreadsheetGrid::paintEvent(QPaintEvent* /*event*/)
             };
             p.setPen(QColor::fromRgb(f.fontColor));
             const QRect textArea = cell.adjusted(grid::kTextPad, 1, -grid::kTextPad, -1);
-            // A text is painted from its own characters, as much as can show.
-            const std::string shown = v.isText()     ? std::string()
-                                      : v.isNumber() ? shownNumberText(v.number(), f.numberFormat, textArea.width(), fontWidth)
-                                                     : v.displayText();
-            const std::string_view text = v.isText() ? grid::shownText(v.text()) : shown;
+            const bool wrap = f.wrap && !v.isNumber();
+            // Of a text only what its cell can show is laid out.
+            const QFontMetricsF charMetrics(cellFont);
+            const std::string text =
+                v.isText() ? grid::shownText(v.text(),
+                                             textRoom(align, wrap, textArea.width(), textArea.height(), charMetrics.height()),
+                                             [&charMetrics](std::string_view c) { return charWidth(charMetrics, c); })
+                : v.isNumber() ? shownNumberText(v.number(), f.numberFormat, textArea.width(), fontWidth)
+                               : v.displayText();
             int flags = static_cast<int>(align);
-            if (f.wrap && !v.isNumber())
+            if (wrap)
                 flags |= Qt::TextWordWrap;
             p.save();
             p.setClipRect(cell);

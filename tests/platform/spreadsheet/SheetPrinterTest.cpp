@@ -23,6 +23,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <new>
 #include <regex>
 #include <string>
 #include <vector>
@@ -30,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/errors/Error.h"
 #include "platform/print/PrintProgress.h"
 #include "platform/print/QtPrinter.h"
 #include "platform/spreadsheet/GridMetrics.h"
@@ -117,6 +121,25 @@ TEST(SheetPrinter, EveryCellIsPrintedOnceAcrossNumberedPages)
     const std::regex rowLabel(R"(\br\d+c1\b)");
     EXPECT_EQ(std::distance(std::sregex_iterator(page2.begin(), page2.end(), rowLabel), std::sregex_iterator()), 2)
         << page2;
+
+    // Memory that runs out on page 2 ends the job as a stop does, in words.
+    QPrinter failing(QPrinter::HighResolution);
+    failing.setOutputFormat(QPrinter::PdfFormat);
+    failing.setOutputFileName(QString::fromStdString(dir.file("failed.pdf").string()));
+    const auto noMemoryOnPage2 = [](std::int32_t page, std::int32_t) {
+        if (page == 1) {
+            throw std::bad_alloc();
+        }
+        return true;
+    };
+    try {
+        spreadsheet::printSheet(book, 1, failing, noMemoryOnPage2);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.number(), 7);
+        EXPECT_EQ(e.description(), "Out of memory");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("failed.pdf")));
 }
 
 TEST(SheetPrinter, ManualPageBreaksStartNewPages)
@@ -378,6 +401,7 @@ TEST(SheetPrinter, TextsAreClippedAtTheirCellAsInTheGrid)
     const Row rows[] = {
         {"a text wider than its column", std::string(40, 'W'), spreadsheet::HAlign::General, "WWW", "TAIL"},
         {"the shown start of 1,000,000 characters", longText, spreadsheet::HAlign::Right, "ENDS", "TAIL"},
+        {"the start of 1,000,000 characters", longText, spreadsheet::HAlign::Left, "WWW", "ENDS"},
     };
     testsupport::TempDir dir;
     for (const Row& row : rows) {
@@ -397,6 +421,7 @@ TEST(SheetPrinter, TextsAreClippedAtTheirCellAsInTheGrid)
         ASSERT_TRUE(text.has_value());
         EXPECT_NE(text->find(row.printed), std::string::npos) << *text;
         EXPECT_EQ(text->find(row.notPrinted), std::string::npos) << *text;
+        EXPECT_LT(text->size(), 200u) << "the page holds no more of the text than its cell shows";
         const std::string png = dir.file("clip").string();
         ASSERT_TRUE(testsupport::commandOutput("pdftoppm -r 72 -png -singlefile '" + dir.file("clip.pdf").string() +
                                                "' '" + png + "'"));
@@ -628,8 +653,19 @@ TEST_F(GridPrinting, LongJobsShowTheirProgressAndCancelLeavesNoDocument)
     }
     std::filesystem::remove(dir.file("out.pdf"));
 
+    // A PDF file printed over keeps what it held until the new document is
+    // whole, and no other file is left beside it.
+    const auto writeOld = [&] { std::ofstream(dir.file("out.pdf")) << "old"; };
+    const auto oldKept = [&] {
+        std::ifstream in(dir.file("out.pdf"));
+        return std::string(std::istreambuf_iterator<char>(in), {}) == "old";
+    };
+    const auto filesInDir = [&] {
+        return std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator());
+    };
     fill(grid.workbook(), 1500, 4);
     int pages = 0;
+    writeOld();
     {
         ProgressWatch watch;
         grid.FilePrint(false);
@@ -640,15 +676,22 @@ TEST_F(GridPrinting, LongJobsShowTheirProgressAndCancelLeavesNoDocument)
             EXPECT_EQ(testsupport::pdfPageCount(dir.file("out.pdf")), pages);
         }
         EXPECT_TRUE(boxes.calls().empty());
+        EXPECT_EQ(filesInDir(), 1);
     }
     std::filesystem::remove(dir.file("out.pdf"));
 
-    {
+    for (const bool printedOver : {false, true}) {
+        if (printedOver) {
+            writeOld();
+            boxes.clear();
+        }
         ProgressWatch watch(3);
         grid.FilePrint(false);
         EXPECT_GE(watch.cancelledAt, 3);
         EXPECT_LT(watch.cancelledAt, pages - 1);
-        EXPECT_FALSE(std::filesystem::exists(dir.file("out.pdf"))) << "a cancelled job leaves no PDF file";
+        EXPECT_EQ(std::filesystem::exists(dir.file("out.pdf")), printedOver) << "a cancelled job leaves no PDF file";
+        EXPECT_EQ(printedOver && oldKept(), printedOver) << "and the file it would have replaced as it was";
+        EXPECT_EQ(filesInDir(), printedOver ? 1 : 0);
         ASSERT_EQ(boxes.calls().size(), 1u);
         EXPECT_EQ(boxes.last().text, "Printing was cancelled.");
     }
