@@ -888,8 +888,7 @@ void SpreadsheetGrid::editActiveCell()
 
 void SpreadsheetGrid::startEdit(const QString& text)
 {
-    if (m_editor)
-        commitEdit();
+    m_owner->commitOpenEdit();  // the bar's as well as an earlier one of the cell
     const Workbook& wb = book();
     try {
         wb.checkUnlocked(wb.Sheet(), RangeRef{wb.activeRow(), wb.activeCol(), wb.activeRow(), wb.activeCol()},

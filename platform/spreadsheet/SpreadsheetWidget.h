@@ -190,8 +190,8 @@ private:
     // after a change of content, entered when another cell or sheet became
     // active, else kept.
     [[nodiscard]] EditEnd editEnd(const EditedCell& cell) const;
-    // Enters an edit's text into its cell, on whichever sheet is active; a
-    // refusal is told (tellRefusal). Nothing when the sheet has gone.
+    // Enters an edit's text into its cell on its own sheet, whichever sheet
+    // is active; a refusal is told (tellRefusal). Nothing when the sheet has gone.
     void enterEdited(const EditedCell& cell, const std::string& text);
     // Ends an open edit, the formula bar's or the cell's, entering its text.
     void commitOpenEdit();
