@@ -248,8 +248,13 @@ void SpreadsheetGrid::ensureVisible(std::int32_t row, std::int32_t col)
 
 void SpreadsheetGrid::modelChanged()
 {
-    if (m_editor && (m_editRow != book().activeRow() || m_editCol != book().activeCol()))
-        commitEdit();
+    if (m_editor) {
+        const SpreadsheetWidget::EditEnd end = m_owner->editEnd(m_edit);
+        if (end == SpreadsheetWidget::EditEnd::Commit)
+            commitEdit();
+        else if (end == SpreadsheetWidget::EditEnd::Cancel)
+            cancelEdit();
+    }
     m_objects->modelChanged();
     // The headings may have come or gone with the workbook's options.
     updateScrollBars();
@@ -888,8 +893,7 @@ void SpreadsheetGrid::editActiveCell()
 
 void SpreadsheetGrid::startEdit(const QString& text)
 {
-    if (m_editor)
-        commitEdit();
+    m_owner->commitOpenEdit();  // the bar's as well as an earlier one of the cell
     const Workbook& wb = book();
     try {
         wb.checkUnlocked(wb.Sheet(), RangeRef{wb.activeRow(), wb.activeCol(), wb.activeRow(), wb.activeCol()},
@@ -898,16 +902,15 @@ void SpreadsheetGrid::startEdit(const QString& text)
         m_owner->tellRefusal(e);  // refused before anything is typed
         return;
     }
-    m_editRow = wb.activeRow();
-    m_editCol = wb.activeCol();
-    ensureVisible(m_editRow, m_editCol);
+    m_edit = m_owner->activeCell();
+    ensureVisible(m_edit.row, m_edit.col);
     m_editor = new QLineEdit(viewport());  // owned by the viewport; deleted in commit/cancel
     QFont f = font();
     f.setPointSizeF(kFontPoints * m_zoom / 100.0);
     m_editor->setFont(f);
     m_editor->setFrame(false);
     takeEditableEntry(*m_editor);
-    m_editor->setGeometry(cellRect(m_editRow, m_editCol).adjusted(1, 1, -1, -1));
+    m_editor->setGeometry(cellRect(m_edit.row, m_edit.col).adjusted(1, 1, -1, -1));
     m_editor->setText(text);
     m_editor->installEventFilter(this);
     connect(m_editor, &QLineEdit::textEdited, m_owner, [this](const QString& t) {
@@ -927,15 +930,14 @@ void SpreadsheetGrid::commitEdit()
     QLineEdit* editor = m_editor;
     m_editor = nullptr;
     const std::string text = editor->text().toStdString();
+    // The focus stays where it went when the editor lost it.
+    const bool hadFocus = window()->focusWidget() == editor;
     editor->removeEventFilter(this);
     editor->hide();
     editor->deleteLater();
-    try {
-        book().enterCell(book().Sheet(), m_editRow, m_editCol, text);
-    } catch (const platform::Error& e) {
-        m_owner->tellRefusal(e);
-    }
-    setFocus();
+    m_owner->enterEdited(m_edit, text);
+    if (hadFocus)
+        setFocus();
 }
 
 void SpreadsheetGrid::cancelEdit()
@@ -944,10 +946,12 @@ void SpreadsheetGrid::cancelEdit()
         return;
     QLineEdit* editor = m_editor;
     m_editor = nullptr;
+    const bool hadFocus = window()->focusWidget() == editor;
     editor->removeEventFilter(this);
     editor->hide();
     editor->deleteLater();
-    setFocus();
+    if (hadFocus)
+        setFocus();
     m_owner->refreshFormulaBar();
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/spreadsheet/CellRef.h"
 #include "platform/spreadsheet/DataEdge.h"
+#include "platform/spreadsheet/SpreadsheetWidget.h"
 
 class QLineEdit;
 
@@ -60,6 +61,8 @@ public:
     void commitEdit();
     void cancelEdit();
     [[nodiscard]] bool isEditing() const noexcept { return m_editor != nullptr; }
+    // The cell the open in-cell edit writes to.
+    [[nodiscard]] SpreadsheetWidget::EditedCell editedCell() const noexcept { return m_edit; }
     void ensureVisible(std::int32_t row, std::int32_t col);
     void modelChanged();
     // Pixels of one point of the sheet at the present zoom.
@@ -126,8 +129,7 @@ private:
     std::int32_t m_zoom = 100;
     QLineEdit* m_editor = nullptr;
     bool m_forwarding = false;  // a key sent to the grid is being handed to the editor
-    std::int32_t m_editRow = 0;
-    std::int32_t m_editCol = 0;
+    SpreadsheetWidget::EditedCell m_edit;
     DragKind m_drag = DragKind::None;
     bool m_dragAdds = false;
     std::int32_t m_anchorRow = 1;

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -52,6 +53,13 @@ SpreadsheetWidget::SpreadsheetWidget(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_tabs);
 
     connect(m_formulaEdit, &QLineEdit::returnPressed, this, [this] { userAction([this] { commitFormulaBar(); }); });
+    // The first key that changes the bar's text opens its edit of the cell
+    // it shows: the cell an open in-cell edit is on, else the active cell.
+    connect(m_formulaEdit, &QLineEdit::textEdited, this, [this] {
+        if (!m_barEdit)
+            m_barEdit = m_grid->isEditing() ? m_grid->editedCell() : activeCell();
+    });
+    m_formulaEdit->installEventFilter(this);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (!m_refreshing && index >= 0 && index + 1 != m_book.Sheet())
             userAction([this, index] { m_book.setSheet(index + 1); });
@@ -68,6 +76,8 @@ SpreadsheetWidget::~SpreadsheetWidget()
     // The grid reads the workbook, which goes before the base class deletes
     // the children: drop an open editor and the grid first.
     m_book.setChangeCallback({});
+    m_formulaEdit->removeEventFilter(this);
+    m_barEdit.reset();
     m_grid->cancelEdit();
     delete m_grid;
     m_grid = nullptr;
@@ -135,7 +145,7 @@ bool SpreadsheetWidget::isEditing() const
 
 void SpreadsheetWidget::EditCopy()
 {
-    m_grid->commitEdit();
+    commitOpenEdit();
     CellClipboard::copy(m_book);
 }
 
@@ -144,7 +154,7 @@ void SpreadsheetWidget::EditCut()
     if (m_book.SelectionCount() > 1)
         throw platform::Error(platform::err::InvalidCall, "EditCut", std::string(kCutOneBlock));
     m_book.checkUnlocked(m_book.Sheet(), m_book.SelectionEx(0), "EditCut");  // nothing is cut from locked cells
-    m_grid->commitEdit();
+    commitOpenEdit();
     CellClipboard::cut(m_book);
 }
 
@@ -157,7 +167,7 @@ void SpreadsheetWidget::EditPasteSpecial(std::int32_t what)
 {
     if (what < 0 || what > 3)
         throw platform::Error::runtime(platform::err::InvalidCall, "EditPasteSpecial");
-    m_grid->commitEdit();
+    commitOpenEdit();
     CellClipboard::paste(m_book, static_cast<CellClipboard::PasteWhat>(what));
 }
 
@@ -214,9 +224,14 @@ void SpreadsheetWidget::ensureVisible(std::int32_t row, std::int32_t col)
 
 void SpreadsheetWidget::modelChanged()
 {
+    // An open edit ends before the bar shows another cell.
+    if (m_barEdit) {
+        const EditEnd end = editEnd(*m_barEdit);
+        if (end != EditEnd::Keep)
+            endFormulaBarEdit(end == EditEnd::Commit);
+    }
     refreshTabs();
-    if (!m_formulaEdit->isModified())  // keep what the user is typing there
-        refreshFormulaBar();
+    refreshFormulaBar();
     m_grid->modelChanged();
 
     // Tell listeners only when the selection or the active cell moved.
@@ -252,8 +267,8 @@ void SpreadsheetWidget::refreshFormulaBar()
     const std::int32_t row = m_book.activeRow();
     const std::int32_t col = m_book.activeCol();
     m_nameBox->setText(QString::fromStdString(cellRefText(row, col)));
-    if (m_grid && m_grid->isEditing())
-        return;
+    if (m_barEdit || (m_grid && m_grid->isEditing()))
+        return;  // the bar holds the open edit's text
     Workbook::EntryStart entry = m_book.cellEntryStart(m_book.Sheet(), row, col, kMaxEditText);
     if (!entry.isWhole)
         entry.text.resize(grid::shownText(entry.text).size());
@@ -284,16 +299,91 @@ void SpreadsheetWidget::commitFormulaBar()
         m_grid->setFocus();
         return;
     }
+    // Return without a key typed into the bar enters what it shows into the
+    // cell it shows.
+    if (!m_barEdit)
+        m_barEdit = m_grid->isEditing() ? m_grid->editedCell() : activeCell();
+    endFormulaBarEdit(true);
+    m_grid->setFocus();
+}
+
+void SpreadsheetWidget::cancelFormulaBar()
+{
+    endFormulaBarEdit(false);
+    m_grid->cancelEdit();
+    m_grid->setFocus();
+}
+
+void SpreadsheetWidget::endFormulaBarEdit(bool commit)
+{
+    if (!m_barEdit)
+        return;
+    const EditedCell cell = *m_barEdit;
     // Read first: dropping an open in-cell edit puts the cell's entry back in the bar.
     const std::string text = m_formulaEdit->text().toStdString();
+    m_barEdit.reset();
+    m_formulaEdit->setModified(false);
     m_grid->cancelEdit();
-    try {
-        m_book.enterCell(m_book.Sheet(), m_book.activeRow(), m_book.activeCol(), text);
-    } catch (const platform::Error& e) {
-        tellRefusal(e);
-    }
-    m_grid->setFocus();
+    if (commit)
+        enterEdited(cell, text);
+    if (window()->focusWidget() == m_formulaEdit)
+        m_grid->setFocus();
     refreshFormulaBar();
+}
+
+void SpreadsheetWidget::commitOpenEdit()
+{
+    if (m_barEdit)
+        endFormulaBarEdit(true);
+    else
+        m_grid->commitEdit();
+}
+
+SpreadsheetWidget::EditedCell SpreadsheetWidget::activeCell() const
+{
+    return {&m_book.sheetData(m_book.Sheet()), m_book.activeRow(), m_book.activeCol(), m_book.contentChanges()};
+}
+
+SpreadsheetWidget::EditEnd SpreadsheetWidget::editEnd(const EditedCell& cell) const
+{
+    const EditedCell now = activeCell();
+    if (now.changes != cell.changes)
+        return EditEnd::Cancel;
+    if (now.sheet != cell.sheet || now.row != cell.row || now.col != cell.col)
+        return EditEnd::Commit;
+    return EditEnd::Keep;
+}
+
+void SpreadsheetWidget::enterEdited(const EditedCell& cell, const std::string& text)
+{
+    for (std::int32_t s = 1; s <= m_book.NumSheets(); ++s) {
+        if (&m_book.sheetData(s) != cell.sheet)
+            continue;
+        try {
+            m_book.enterCell(s, cell.row, cell.col, text);
+        } catch (const platform::Error& e) {
+            tellRefusal(e);
+        }
+        return;
+    }
+}
+
+bool SpreadsheetWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_formulaEdit) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            userAction([this] { cancelFormulaBar(); });
+            return true;
+        }
+        // As the in-cell editor's: the focus going to a pop-up menu or to
+        // another program keeps the edit open.
+        if (event->type() == QEvent::FocusOut && m_barEdit) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                userAction([this] { endFormulaBarEdit(true); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void takeAnyCellText(QLineEdit& editor)

@@ -9,12 +9,22 @@
 // edits the active cell in place; Ctrl+C, Ctrl+X and Ctrl+V move the
 // selection as tab-delimited text through the clipboard.
 //
+// The formula bar and the in-cell editor edit one cell, the active cell when
+// the edit began. Return enters the text into that cell, Escape gives its
+// entry back. Another active cell or sheet (a click, a key, a sheet tab, a
+// dialog), the focus going to another window of the program, and the
+// clipboard commands enter the text first, into the cell it was typed for;
+// any other change of the workbook's content (a command, a file read) drops
+// the edit, since the cell may no longer hold what the edit started from.
+// With no edit open the name box and the bar show the active cell.
+//
 // The widget owns its workbook and listens to it (Workbook's change
 // callback is the widget's: do not replace it).
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -160,7 +170,37 @@ signals:
     // A mouse button was released over the grid (x, y in gridSurface pixels).
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
 
+protected:
+    // The formula bar's Escape and the end of its edit when it loses the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The cell an open edit writes to: its sheet (by its record, which keeps
+    // while sheets come and go), its row and column, and the workbook's
+    // count of content changes when the edit began.
+    struct EditedCell {
+        const detail::SheetData* sheet = nullptr;
+        std::int32_t row = 0;
+        std::int32_t col = 0;
+        std::uint64_t changes = 0;
+    };
+    enum class EditEnd { Keep, Commit, Cancel };
+    [[nodiscard]] EditedCell activeCell() const;
+    // How an open edit of `cell` ends on a change of the workbook: dropped
+    // after a change of content, entered when another cell or sheet became
+    // active, else kept.
+    [[nodiscard]] EditEnd editEnd(const EditedCell& cell) const;
+    // Enters an edit's text into its cell on its own sheet, whichever sheet
+    // is active; a refusal is told (tellRefusal). Nothing when the sheet has gone.
+    void enterEdited(const EditedCell& cell, const std::string& text);
+    // Ends an open edit, the formula bar's or the cell's, entering its text.
+    void commitOpenEdit();
+    // Ends the formula bar's open edit (and the in-cell edit it took over),
+    // with commit entering its text; the bar then shows the active cell and
+    // the grid takes the focus the bar had.
+    void endFormulaBarEdit(bool commit);
+    // Escape in the bar: drops any open edit and gives the grid the focus.
+    void cancelFormulaBar();
     void modelChanged();
     void refreshTabs();
     void refreshFormulaBar();
@@ -183,6 +223,9 @@ private:
     Workbook m_book;
     QLabel* m_nameBox = nullptr;
     QLineEdit* m_formulaEdit = nullptr;
+    // The cell the formula bar edits, from the first key that changed its
+    // text (or the in-cell edit the bar took over) to the edit's end.
+    std::optional<EditedCell> m_barEdit;
     QWidget* m_formulaBar = nullptr;
     SpreadsheetGrid* m_grid = nullptr;
     QTabBar* m_tabs = nullptr;

@@ -196,6 +196,17 @@ std::string numberToRoundTripText(double v)
     return std::string(buf.data(), res.ptr);
 }
 
+std::string numberToPlainText(double v)
+{
+    const double size = std::fabs(v);
+    if (!(size == 0 || (size >= 1e-5 && size < 1e15)))
+        return numberToRoundTripText(v);
+    // Fixed notation without a precision gives the shortest digits that read back.
+    std::array<char, 64> buf{};
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed);
+    return std::string(buf.data(), res.ptr);
+}
+
 bool parseNumber(std::string_view text, double& out) noexcept
 {
     std::size_t b = 0;

@@ -120,6 +120,12 @@ private:
 
 // Shortest text that reads back to exactly the same double ("0.1", "1e+20").
 [[nodiscard]] std::string numberToRoundTripText(double v);
+// The same number as a person writes it, for the formula bar, the cell's
+// editor and the text a copy gives other programs: the shortest digits that
+// read back to exactly the same double, without an exponent when its size is
+// from 1e-5 up to below 1e15 ("100000", "0.0001", "0.30000000000000004");
+// any other number as numberToRoundTripText spells it ("1e+15", "1e-06").
+[[nodiscard]] std::string numberToPlainText(double v);
 // A whole text as a number, with optional blanks around it and a leading
 // sign; a point is the decimal sign. False when the text is not a number.
 [[nodiscard]] bool parseNumber(std::string_view text, double& out) noexcept;

@@ -97,6 +97,7 @@ void Workbook::setTag(std::string tag)
 void Workbook::touch()
 {
     m_changed = true;
+    ++m_contentChanges;
     if (m_onChange)
         m_onChange();
 }
@@ -366,6 +367,7 @@ void Workbook::replaceSheets(std::vector<std::unique_ptr<SheetData>> sheets, std
     m_dirty = true;
     // A book just read shows its formulas' results whatever the recalculation setting.
     ensureCalculated();
+    ++m_contentChanges;
     if (m_onChange)
         m_onChange();
 }
@@ -455,7 +457,7 @@ Workbook::EntryStart Workbook::cellEntryStart(std::int32_t sheet, std::int32_t r
         return startOf("=", c->formula());
     const Value v = c->value();
     if (v.isNumber())
-        return {numberToRoundTripText(v.number()), true};
+        return {numberToPlainText(v.number()), true};
     if (!v.isText())
         return {v.displayText(), true};
     // A text that typed back would give something else (a number, a
@@ -687,9 +689,10 @@ std::optional<std::string> Workbook::Clip(std::size_t maxBytes) const
             if (col > r.firstCol && !add("\t"))
                 return std::nullopt;
             // Numbers go out in full, so that a copy pasted back is the same
-            // number; a text is measured before it is copied.
+            // number, and as a person writes them; a text is measured before
+            // it is copied.
             const Value v = cellValue(m_active, row, col);
-            if (v.isText() ? !add(v.text()) : !add(v.isNumber() ? numberToRoundTripText(v.number()) : v.displayText()))
+            if (v.isText() ? !add(v.text()) : !add(v.isNumber() ? numberToPlainText(v.number()) : v.displayText()))
                 return std::nullopt;
         }
         if (!add("\r\n"))

@@ -636,6 +636,10 @@ public:
     // Called after every change of content, sheets or selection (the grid
     // repaints on it). One listener.
     void setChangeCallback(std::function<void()> callback) { m_onChange = std::move(callback); }
+    // Counts the changes of content (cells, formats, sheets, objects, a
+    // file read) so far, so that a listener can tell them from a change of
+    // the selection or the active sheet alone.
+    [[nodiscard]] std::uint64_t contentChanges() const noexcept { return m_contentChanges; }
 
     // ---- internal access for the file formats ------------------------------
     [[nodiscard]] const detail::SheetData& sheetData(std::int32_t sheet) const;
@@ -711,6 +715,7 @@ private:
     bool m_changed = false;
     std::vector<std::string> m_fillLists;
     std::function<void()> m_onChange;
+    std::uint64_t m_contentChanges = 0;
     WorkbookOptions m_options;
     std::vector<DefinedName> m_names;
     std::int32_t m_mode = 0;

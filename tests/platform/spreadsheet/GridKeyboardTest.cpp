@@ -8,8 +8,10 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -75,6 +77,20 @@ protected:
     }
 
     QLineEdit* formulaBar() const { return widget->findChild<QLineEdit*>(); }
+    std::string barText() const { return formulaBar()->text().toStdString(); }
+    std::string nameBox() const { return widget->findChild<QLabel*>()->text().toStdString(); }
+    // Types at the end of the formula bar's text.
+    void inBar(std::string_view text) const
+    {
+        QTest::mouseClick(formulaBar(), Qt::LeftButton);
+        QTest::keyClick(formulaBar(), Qt::Key_End);
+        type(text);
+    }
+    void clickTab(int sheet) const
+    {
+        auto* tabs = widget->findChild<QTabBar*>();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(sheet - 1).center());
+    }
     std::string shown(int row, int col) const { return widget->workbook().cellValue(1, row, col).displayText(); }
 };
 
@@ -318,7 +334,7 @@ TEST_F(GridKeyboardTest, EntriesTypedIntoTextCellsStayTheTextTyped)
     const struct {
         std::int32_t row, col;
         const char* shown;
-    } shown[] = {{1, 1, "42"}, {3, 1, "3/4"}, {9, 1, "'12"}, {10, 1, "'=1+2"}, {9, 2, "'12"}};
+    } shown[] = {{1, 1, "42"}, {2, 1, "100000"}, {3, 1, "3/4"}, {9, 1, "'12"}, {10, 1, "'=1+2"}, {9, 2, "'12"}};
     for (const auto& c : shown) {
         const Value before = wb.cellValue(1, c.row, c.col);
         EXPECT_EQ(wb.cellEntryText(1, c.row, c.col), c.shown);
@@ -416,6 +432,7 @@ TEST_F(GridKeyboardTest, ACellUpToTheEditLimitIsEditedWhole)
     ASSERT_EQ(spreadsheet::characterCount(atLimit, limit), limit);
     const std::string nearLimit = atLimit.substr(0, atLimit.size() - 3);
     const std::string overLimit = atLimit + "x";
+    const std::string mno = "mno";
     platform::ScriptedDialogs boxes;
     platform::ScopedDialogs scoped(boxes);
     auto& wb = widget->workbook();
@@ -499,6 +516,43 @@ TEST_F(GridKeyboardTest, ACellUpToTheEditLimitIsEditedWhole)
              key(Qt::Key_Return);
          },
          "x"},
+        // The formula bar edits the cell it showed when its edit began.
+        {"the bar: Escape gives the entry back, another cell enters the edit into its own", mno,
+         [&] {
+             const int at = wb.activeRow();
+             wb.setCellEntry(1, at, 3, "42");
+             inBar("R");
+             key(Qt::Key_Escape);
+             EXPECT_EQ(barText(), "mno");
+             inBar("S");
+             clickCell(at, 3);
+             EXPECT_EQ(nameBox() + ' ' + barText(), "C" + std::to_string(at) + " 42");
+             inBar("");
+             key(Qt::Key_Return);
+             EXPECT_EQ(wb.cellValue(1, at, 3), Value(42));
+         },
+         "mnoS"},
+        {"the bar and the cell: another sheet enters the edit into the first, a command drops it", mno,
+         [&] {
+             const int at = wb.activeRow();
+             wb.setNumSheets(2);
+             key(Qt::Key_F2);
+             type("R");
+             clickTab(2);
+             clickTab(1);
+             inBar("S");
+             clickTab(2);
+             EXPECT_EQ(nameBox() + barText(), "A1");
+             EXPECT_TRUE(wb.cellValue(2, at, 2).isEmpty());
+             wb.setSheet(1);
+             inBar("T");
+             wb.setCellEntry(1, at, 5, "x");  // as a command does
+             EXPECT_EQ(barText(), "mnoRS");
+             key(Qt::Key_F2);
+             type("U");
+             wb.setCellEntry(1, at, 5, "y");
+         },
+         "mnoRS"},
     };
     int row = 2;
     for (const auto& r : rows) {

@@ -145,15 +145,17 @@ TEST_F(SpreadsheetWidgetTest, CopyGivesTabTextAndPasteFillsFromTheActiveCell)
     auto& wb = widget->workbook();
     wb.setCellValue(1, 1, 1, Value("a"));
     wb.setCellValue(1, 1, 2, Value(1.5));
+    wb.setCellValue(1, 2, 1, Value(1e5));
     wb.setCellValue(1, 2, 2, Value::logical(true));
     wb.setSelection(1, 1, 2, 2);
     QTest::keyClick(surface, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "a\t1.5\r\n\tTRUE\r\n");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "a\t1.5\r\n100000\tTRUE\r\n");
 
     wb.setSelection(5, 5, 5, 5);
     QTest::keyClick(surface, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(wb.cellValue(1, 5, 5), Value("a"));
     EXPECT_EQ(wb.cellValue(1, 5, 6), Value(1.5));
+    EXPECT_EQ(wb.cellValue(1, 6, 5), Value(1e5));
     EXPECT_EQ(wb.cellValue(1, 6, 6), Value::logical(true));
 }
 

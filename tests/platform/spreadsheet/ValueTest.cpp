@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "tests/platform/spreadsheet/ValuePrinter.h"
 
 #include "platform/spreadsheet/CellRef.h"
@@ -36,6 +38,15 @@ TEST(Value, DisplayAndRoundTripTexts)
     double back = 0;
     ASSERT_TRUE(parseNumber(numberToRoundTripText(tricky), back));
     EXPECT_EQ(back, tricky);
+    // As a person writes it: no exponent from 1e-5 up to below 1e15, still exact.
+    const std::pair<double, std::string> plain[] = {
+        {1e5, "100000"}, {-3e5, "-300000"}, {1.2e8, "120000000"}, {1e-4, "0.0001"}, {-1e-5, "-0.00001"},
+        {tricky, "0.30000000000000004"}, {999999999999999.9, "999999999999999.9"}, {1e15, "1e+15"}, {9e-6, "9e-06"}};
+    for (const auto& p : plain) {
+        EXPECT_EQ(numberToPlainText(p.first), p.second);
+        ASSERT_TRUE(parseNumber(p.second, back));
+        EXPECT_EQ(back, p.first) << p.second;
+    }
 }
 
 TEST(CellRef, ColumnLettersAndReferenceTexts)
