@@ -4,6 +4,9 @@
 #include <atomic>
 #include <filesystem>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "platform/errors/Error.h"
 #include "platform/spreadsheet/FormulaEngine.h"
@@ -290,48 +293,53 @@ void Workbook::setSheetName(std::int32_t sheet, std::string name)
 
 std::vector<Workbook::SheetRename> Workbook::mendSheetNames()
 {
-    const auto taken = [this](const std::string& name) {
-        return std::any_of(m_sheets.begin(), m_sheets.end(), [&](const auto& s) { return s->name == name; });
-    };
+    // Sets and maps keep this linear in the sheets, however many a file brings.
+    std::unordered_set<std::string> names;  // every name read and every name given
+    for (const auto& s : m_sheets)
+        names.insert(s->name);
+    std::unordered_set<std::string> before;                  // the names read of the sheets so far
+    std::unordered_map<std::string, int> nextNumber;         // per name, the number its next copy tries
+    std::unordered_map<std::string, std::string> followed;  // names that formulas follow to their new one
     std::vector<SheetRename> renamed;
     for (std::size_t i = 0; i < m_sheets.size(); ++i) {
         SheetData& sheet = *m_sheets[i];
-        const std::string old = sheet.name;
         // Formulas naming a name two sheets hold read the first of them.
-        const bool second = std::any_of(m_sheets.begin(), m_sheets.begin() + static_cast<std::ptrdiff_t>(i),
-                                        [&](const auto& s) { return s->name == old; }) ||
-                            std::any_of(renamed.begin(), renamed.end(), [&](const auto& r) { return r.oldName == old; });
-        if (!second && spreadsheet::sheetNameProblem(old).empty())
+        const bool second = !before.insert(sheet.name).second;
+        if (!second && spreadsheet::sheetNameProblem(sheet.name).empty())
             continue;
         std::string base;
-        for (std::size_t at = 0; at < old.size();) {
-            const std::size_t refused = refusedAt(old, at);
-            base += refused == 0 ? old.substr(at, 1) : "_";
+        for (std::size_t at = 0; at < sheet.name.size();) {
+            const std::size_t refused = refusedAt(sheet.name, at);
+            base += refused == 0 ? sheet.name.substr(at, 1) : "_";
             at += std::max<std::size_t>(refused, 1);
         }
         base = firstCharacters(std::move(base), kMaxSheetName);
-        std::string name = base.empty() ? defaultSheetName() : base;
-        for (int n = 2; taken(name); ++n) {
+        if (base.empty())
+            base = defaultSheetName();
+        std::string name = base;
+        for (int& n = nextNumber.try_emplace(base, 2).first->second; names.count(name) != 0; ++n) {
             const std::string suffix = " (" + std::to_string(n) + ")";
             name = firstCharacters(base, kMaxSheetName - suffix.size()) + suffix;
         }
-        if (!second && !old.empty()) {
-            const detail::RefEdit rename = [&](detail::FormulaRef& r) {
-                if (r.sheet == old)
-                    r.sheet = name;
-                return true;
-            };
-            for (auto& s : m_sheets)
-                editSheetFormulas(*s, rename);
-            editNameRefs(rename);
-        }
-        sheet.name = std::move(name);
-        renamed.push_back(SheetRename{static_cast<std::int32_t>(i + 1), old});
+        names.insert(name);
+        if (!second && !sheet.name.empty())
+            followed.emplace(sheet.name, name);
+        renamed.push_back(SheetRename{static_cast<std::int32_t>(i + 1), std::exchange(sheet.name, std::move(name))});
     }
-    if (!renamed.empty()) {
-        m_dirty = true;
-        touch();
+    if (renamed.empty())
+        return renamed;
+    if (!followed.empty()) {
+        const detail::RefEdit follow = [&followed](detail::FormulaRef& r) {
+            if (const auto it = followed.find(r.sheet); it != followed.end())
+                r.sheet = it->second;
+            return true;
+        };
+        for (auto& s : m_sheets)
+            editSheetFormulas(*s, follow);
+        editNameRefs(follow);
     }
+    m_dirty = true;
+    touch();
     return renamed;
 }
 

@@ -135,8 +135,9 @@ public:
     // (or becomes the default name when nothing is left), and formulas and
     // defined names that named it follow; a sheet holding the name of an
     // earlier sheet (which the formulas naming it read) gets " (2)", " (3)"
-    // and so on after the name. No new name is one any sheet has. Returns
-    // the renamed sheets, each with the name it had.
+    // and so on after the name. No new name is one any sheet has or had.
+    // Linear in the sheets and formulas. Returns the renamed sheets, each
+    // with the name it had.
     struct SheetRename {
         std::int32_t sheet = 0;
         std::string oldName;
