@@ -4,6 +4,9 @@
 #include <atomic>
 #include <filesystem>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "platform/errors/Error.h"
 #include "platform/spreadsheet/FormulaEngine.h"
@@ -205,24 +208,71 @@ void Workbook::setPageSetup(std::int32_t sheet, const PageSetup& setup)
     touch();
 }
 
+namespace {
+
+constexpr std::size_t kMaxSheetName = 31;  // characters
+
+// Whether the byte starts a character: a byte 10xxxxxx continues the one before it.
+bool startsCharacter(char c) noexcept
+{
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
+
+// The length of the refused character at `at` in bytes (a C1 control is two
+// in UTF-8), or 0 when the rule takes it.
+std::size_t refusedAt(std::string_view name, std::size_t at) noexcept
+{
+    const auto c = static_cast<unsigned char>(name[at]);
+    if (c < 0x20 || c == 0x7F || std::string_view("/\\?*[]:").find(name[at]) != std::string_view::npos)
+        return 1;
+    if (c == 0xC2 && at + 1 < name.size() && static_cast<unsigned char>(name[at + 1]) >= 0x80 &&
+        static_cast<unsigned char>(name[at + 1]) <= 0x9F)
+        return 2;
+    return 0;
+}
+
+// The first `count` characters of the name.
+std::string firstCharacters(std::string name, std::size_t count)
+{
+    std::size_t seen = 0;
+    for (std::size_t at = 0; at < name.size(); ++at)
+        if (startsCharacter(name[at]) && ++seen > count) {
+            name.resize(at);
+            break;
+        }
+    return name;
+}
+
+} // namespace
+
 std::string sheetNameProblem(std::string_view name)
 {
     if (name.empty())
         return "Enter a name for the sheet.";
-    // Characters, not bytes: a byte 10xxxxxx continues the one before it.
-    const auto characters =
-        std::count_if(name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-    if (characters > 31)
+    if (static_cast<std::size_t>(std::count_if(name.begin(), name.end(), startsCharacter)) > kMaxSheetName)
         return "A sheet name can be at most 31 characters long.";
     if (name.find_first_of("/\\?*[]:") != std::string_view::npos)
         return "A sheet name cannot hold any of the characters / \\ ? * [ ] :";
+    for (std::size_t at = 0; at < name.size(); ++at)
+        if (refusedAt(name, at) != 0)
+            return "A sheet name cannot hold control characters such as tabs or line breaks.";
+    return {};
+}
+
+std::string Workbook::sheetNameProblem(std::int32_t sheet, std::string_view name) const
+{
+    checkSheet(sheet, "SheetName");
+    if (std::string problem = spreadsheet::sheetNameProblem(name); !problem.empty())
+        return problem;
+    for (std::int32_t s = 1; s <= NumSheets(); ++s)
+        if (s != sheet && SheetName(s) == name)
+            return "Another sheet of this workbook is named " + std::string(name) + ". Enter another name.";
     return {};
 }
 
 void Workbook::setSheetName(std::int32_t sheet, std::string name)
 {
-    checkSheet(sheet, "SheetName");
-    if (const std::string problem = sheetNameProblem(name); !problem.empty())
+    if (const std::string problem = sheetNameProblem(sheet, name); !problem.empty())
         throw platform::Error(platform::err::InvalidPropertyValue, "SheetName", problem);
     const std::string old = sheetData(sheet).name;
     // Formulas that name the sheet follow it to its new name.
@@ -240,6 +290,58 @@ void Workbook::setSheetName(std::int32_t sheet, std::string name)
     sheetData(sheet).name = std::move(name);
     m_dirty = true;
     touch();
+}
+
+std::vector<Workbook::SheetRename> Workbook::mendSheetNames()
+{
+    // Sets and maps keep this linear in the sheets, however many a file brings.
+    std::unordered_set<std::string> names;  // every name read and every name given
+    for (const auto& s : m_sheets)
+        names.insert(s->name);
+    std::unordered_set<std::string> before;                  // the names read of the sheets so far
+    std::unordered_map<std::string, int> nextNumber;         // per name, the number its next copy tries
+    std::unordered_map<std::string, std::string> followed;  // names that formulas follow to their new one
+    std::vector<SheetRename> renamed;
+    for (std::size_t i = 0; i < m_sheets.size(); ++i) {
+        SheetData& sheet = *m_sheets[i];
+        // Formulas naming a name two sheets hold read the first of them.
+        const bool second = !before.insert(sheet.name).second;
+        if (!second && spreadsheet::sheetNameProblem(sheet.name).empty())
+            continue;
+        std::string base;
+        for (std::size_t at = 0; at < sheet.name.size();) {
+            const std::size_t refused = refusedAt(sheet.name, at);
+            base += refused == 0 ? sheet.name.substr(at, 1) : "_";
+            at += std::max<std::size_t>(refused, 1);
+        }
+        base = firstCharacters(std::move(base), kMaxSheetName);
+        if (base.empty())
+            base = defaultSheetName();
+        std::string name = base;
+        for (int& n = nextNumber.try_emplace(base, 2).first->second; names.count(name) != 0; ++n) {
+            const std::string suffix = " (" + std::to_string(n) + ")";
+            name = firstCharacters(base, kMaxSheetName - suffix.size()) + suffix;
+        }
+        names.insert(name);
+        if (!second && !sheet.name.empty())
+            followed.emplace(sheet.name, name);
+        renamed.push_back(SheetRename{static_cast<std::int32_t>(i + 1), std::exchange(sheet.name, std::move(name))});
+    }
+    if (renamed.empty())
+        return renamed;
+    if (!followed.empty()) {
+        const detail::RefEdit follow = [&followed](detail::FormulaRef& r) {
+            if (const auto it = followed.find(r.sheet); it != followed.end())
+                r.sheet = it->second;
+            return true;
+        };
+        for (auto& s : m_sheets)
+            editSheetFormulas(*s, follow);
+        editNameRefs(follow);
+    }
+    m_dirty = true;
+    touch();
+    return renamed;
 }
 
 std::vector<Workbook::SheetMark> Workbook::sheetMarks() const

@@ -80,7 +80,9 @@ struct WorkbookOptions {
 
 // Why a sheet cannot take this name, or "" when it can: a sheet needs a name,
 // of at most 31 characters, without any of / \ ? * [ ] : (spreadsheet files
-// keep no other names: a program reading such a name renames the sheet).
+// keep no other names: a program reading such a name renames the sheet) and
+// without control characters (U+0000 to U+001F, U+007F to U+009F: a tab or
+// a line break would split the sheet's tab and every list of sheets).
 [[nodiscard]] std::string sheetNameProblem(std::string_view name);
 
 class Workbook {
@@ -120,8 +122,27 @@ public:
     [[nodiscard]] std::int32_t Sheet() const noexcept { return m_active; }
     void setSheet(std::int32_t sheet);
     [[nodiscard]] const std::string& SheetName(std::int32_t sheet) const;
-    // Error 380 with sheetNameProblem's text for a name it refuses.
+    // Why the sheet cannot take this name, or "" when it can: the rule of
+    // sheetNameProblem, and no other sheet of the book may hold the name.
+    // Names compare as formulas find a sheet by name, byte for byte: "data"
+    // and "Data" are two names, as =data!A1 and =Data!A1 read two sheets.
+    [[nodiscard]] std::string sheetNameProblem(std::int32_t sheet, std::string_view name) const;
+    // Error 380 with that text for a name it refuses; nothing changes then.
     void setSheetName(std::int32_t sheet, std::string name);
+    // Gives every sheet whose name the book cannot keep a name it can keep,
+    // as a file read may bring them: a name the rule refuses has each
+    // character the rule refuses turned into "_", is cut to 31 characters
+    // (or becomes the default name when nothing is left), and formulas and
+    // defined names that named it follow; a sheet holding the name of an
+    // earlier sheet (which the formulas naming it read) gets " (2)", " (3)"
+    // and so on after the name. No new name is one any sheet has or had.
+    // Linear in the sheets and formulas. Returns the renamed sheets, each
+    // with the name it had.
+    struct SheetRename {
+        std::int32_t sheet = 0;
+        std::string oldName;
+    };
+    std::vector<SheetRename> mendSheetNames();
     // Whether the sheet is selected (member 298). Selecting a sheet makes it
     // the active one; deselecting keeps the active sheet as it is.
     [[nodiscard]] bool SheetSelected(std::int32_t sheet) const;

@@ -137,6 +137,13 @@ std::string leftOutMessage(const std::vector<LeftOut>& leftOut)
         text += sentence;
     };
     for (const LeftOut& l : leftOut) {
+        if (l.renamedFrom) {
+            std::string shown = *l.renamedFrom;
+            std::replace_if(shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+            const std::string why = sheetNameProblem(*l.renamedFrom);
+            line("Sheet " + shown + " of the file was renamed " + l.sheet + ". " +
+                 (why.empty() ? "Another sheet of the file has that name." : why));
+        }
         if (l.rows)
             line("Rows after 16,384 of sheet " + l.sheet + " were not loaded: a sheet holds 16,384 rows.");
         if (l.columns)
@@ -283,7 +290,28 @@ FileType readByContent(const std::string& path, Workbook& into, std::vector<Left
 FileType readWorkbookFile(const std::string& path, Workbook& into, std::vector<LeftOut>* leftOut)
 {
     try {
-        return readByContent(path, into, leftOut);
+        std::vector<LeftOut> cut;
+        const FileType type = readByContent(path, into, &cut);
+        // Whatever the type, a name the book cannot keep is mended here, once.
+        std::vector<std::string> read;
+        for (std::int32_t s = 1; s <= into.NumSheets(); ++s)
+            read.push_back(into.SheetName(s));
+        const std::vector<Workbook::SheetRename> renamed = into.mendSheetNames();
+        if (!leftOut)
+            return type;
+        // The readers note sheets in order by the names they read: each note
+        // takes the sheet's name now.
+        std::size_t next = 0;
+        for (LeftOut& l : cut) {
+            while (next < read.size() && read[next] != l.sheet)
+                ++next;
+            if (next < read.size())
+                l.sheet = into.SheetName(static_cast<std::int32_t>(++next));
+        }
+        for (const Workbook::SheetRename& r : renamed)
+            leftOut->push_back(LeftOut{into.SheetName(r.sheet), false, false, r.oldName});
+        leftOut->insert(leftOut->end(), cut.begin(), cut.end());
+        return type;
     } catch (const std::bad_alloc&) {
         throw platform::Error::runtime(platform::err::OutOfMemory, "readWorkbookFile");
     }

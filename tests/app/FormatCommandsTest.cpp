@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -390,6 +391,11 @@ TEST_F(FormatWindow, ScreenshotOfAFormattedSheetAndTheFormatCellsDialog)
 TEST_F(FormatWindow, SheetPropertiesRefusesNamesThatWorkbookFilesCannotKeep)
 {
     const std::string characters = "A sheet name cannot hold any of the characters / \\ ? * [ ] :";
+    const std::string controls = "A sheet name cannot hold control characters such as tabs or line breaks.";
+    // A formula reading another sheet by name keeps reading it.
+    book().InsertSheets(2, 1);
+    book().setCellValue(2, 1, 1, spreadsheet::Value(7.0));
+    book().setCellEntry(1, 1, 2, "=Sheet2!A1");
     const struct {
         const char* name;
         QString typed;
@@ -401,15 +407,23 @@ TEST_F(FormatWindow, SheetPropertiesRefusesNamesThatWorkbookFilesCannotKeep)
         {"empty", QString(), "Enter a name for the sheet."},
         {"only blanks", QStringLiteral("   "), "Enter a name for the sheet."},
         {"32 characters", QString(32, QLatin1Char('x')), "A sheet name can be at most 31 characters long."},
+        {"another sheet's name", QStringLiteral("Sheet2"),
+         "Another sheet of this workbook is named Sheet2. Enter another name."},
+        {"a line break", QStringLiteral("two\nlines"), controls},
+        {"a tab", QStringLiteral("a\tb"), controls},
+        {"a carriage return", QStringLiteral("a\rb"), controls},
+        {"a C1 control", QStringLiteral("a\u0085b"), controls},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         boxes.clear();
         bool stayed = false;
         onDialog<spreadsheet::FormatSheetDialog>([&](spreadsheet::FormatSheetDialog& d) {
+            // Pasted: a paste brings what typing cannot, tabs and line breaks.
+            QGuiApplication::clipboard()->setText(row.typed);
             QTest::keyClick(d.name(), Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(d.name(), Qt::Key_Delete);
-            QTest::keyClicks(d.name(), row.typed);
+            QTest::keyClick(d.name(), Qt::Key_V, Qt::ControlModifier);
             d.protect()->setChecked(true);
             QTest::keyClick(d.name(), Qt::Key_Return);
             stayed = d.isVisible();
@@ -422,6 +436,7 @@ TEST_F(FormatWindow, SheetPropertiesRefusesNamesThatWorkbookFilesCannotKeep)
         EXPECT_EQ(boxes.last().title, "Sheet Properties");
         EXPECT_EQ(book().SheetName(1), "Sheet1");
         EXPECT_FALSE(book().EnableProtection()) << "nothing of the dialog is kept";
+        EXPECT_EQ(book().cellValue(1, 1, 2), spreadsheet::Value(7.0));
     }
     // 31 characters are taken, counted as characters and not as bytes.
     const QString longest = QStringLiteral("Größenverteilung der Expression");

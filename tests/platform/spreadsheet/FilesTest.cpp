@@ -416,6 +416,35 @@ TEST(WorkbookFiles, TextLargerThanASheetReadsWhatFitsAndNotesWhatWasLeftOut)
     EXPECT_EQ(spreadsheet::leftOutMessage({}), "");
 }
 
+// Sheet names no sheet of ours holds (two sheets of one name, a backslash, a
+// line break) are read renamed and said; formulas read what they read in the file.
+TEST(WorkbookFiles, SheetNamesABookCannotKeepAreReadRenamedAndSaid)
+{
+    Workbook wb;
+    wb.setNumSheets(4);
+    const char* names[] = {"Data", "Datb", "a_b", "lines"};
+    for (std::int32_t s = 1; s <= 4; ++s) {
+        wb.setSheetName(s, names[s - 1]);
+        wb.setCellValue(s, 1, 1, Value(s));
+    }
+    wb.setCellFormula(1, 2, 1, "Data!A1*100+'a\\b'!A1*10+'two\nlines'!A1");
+    std::string bytes = nativetest::replaced(nativetest::written(wb), "sheet\tDatb\n", "sheet\tData\n");
+    bytes = nativetest::replaced(bytes, "sheet\ta_b\n", "sheet\ta\\\\b\n");
+    bytes = nativetest::replaced(bytes, "sheet\tlines\n", "sheet\ttwo\\nlines\n");
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("names.vts"), bytes);
+    std::vector<spreadsheet::LeftOut> leftOut;
+    Workbook back;
+    back.Read(dir.file("names.vts").string(), leftOut);
+    EXPECT_EQ(back.cellValue(1, 2, 1), Value(134));
+    EXPECT_EQ(back.SheetName(4), "two_lines");
+    EXPECT_EQ(spreadsheet::leftOutMessage(leftOut),
+              "Sheet Data of the file was renamed Data (2). Another sheet of the file has that name.\r\n"
+              "Sheet a\\b of the file was renamed a_b. A sheet name cannot hold any of the characters / \\ ? * [ ] :\r\n"
+              "Sheet two lines of the file was renamed two_lines. A sheet name cannot hold control characters such "
+              "as tabs or line breaks.");
+}
+
 TEST(WorkbookFiles, MalformedAndTruncatedFilesAreRefusedAndChangeNothing)
 {
     testsupport::TempDir dir;

@@ -870,7 +870,10 @@ Workbook copyOf(const Workbook& wb)
 {
     Workbook fresh;
     fresh.setNumSheets(wb.NumSheets());
-    // Names first: renaming a sheet rewrites the formulas that name it.
+    // Names first: renaming a sheet rewrites the formulas that name it. No
+    // two sheets may share a name on the way, so each takes a free one first.
+    for (std::int32_t s = 1; s <= wb.NumSheets(); ++s)
+        fresh.setSheetName(s, "#" + std::to_string(s));
     for (std::int32_t s = 1; s <= wb.NumSheets(); ++s)
         fresh.setSheetName(s, wb.SheetName(s));
     for (std::int32_t s = 1; s <= wb.NumSheets(); ++s) {

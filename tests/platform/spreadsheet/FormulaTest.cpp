@@ -444,11 +444,6 @@ TEST(Formula, StrayBytesFromADamagedFileNeverReachTheEngine)
     row = 2;
     for (const Case& c : cases)
         EXPECT_EQ(book.cellValue(1, row++, 2), c.expected) << c.what;
-
-    // A sheet whose name no formula can spell keeps the others working.
-    book.setSheetName(2, "Bad\x16");
-    book.setCellFormula(1, 20, 1, "A1+1");
-    EXPECT_EQ(book.cellValue(1, 20, 1), Value(2.5));
 }
 
 namespace {

@@ -138,6 +138,8 @@ TEST(Workbook, AppendAndInsertSheetsKeepDataAndNames)
 
     wb.setSheetName(2, "PCScore");
     EXPECT_EQ(wb.SheetName(2), "PCScore");
+    EXPECT_EQ(testsupport::errorNumber([&] { wb.setSheetName(2, "Sheet2"); }), 380) << "sheet 3's name";
+    wb.setSheetName(2, "sheet2");  // formulas tell the two apart
 }
 
 TEST(Workbook, SheetSelectionAndDeletion)

@@ -560,6 +560,16 @@ std::vector<Case> cases()
         open.erase(open.find(number(0, 0, 1) + eof()) + number(0, 0, 1).size(), eof().size());
         c.push_back({"sheet_without_end_before_a_chart_past_the_stream.xls", true, open, nullptr});
     }
+    // Names no sheet of ours can hold are read renamed, in their order.
+    c.push_back({"sheet_names_a_book_cannot_keep.xls", true,
+                 book(true, "", {{"Data", number(0, 0, 1)}, {"Data", number(0, 0, 2)}, {"a\\b\tc", ""},
+                                 {std::string(40, 'x'), ""}, {"", ""}}),
+                 [](const Workbook& wb) {
+                     const std::vector<std::string> names{"Data", "Data (2)", "a_b_c", std::string(31, 'x'), "Sheet5"};
+                     for (std::int32_t s = 1; s <= 5; ++s)
+                         EXPECT_EQ(wb.SheetName(s), names.at(static_cast<std::size_t>(s - 1)));
+                     EXPECT_EQ(wb.cellValue(2, 1, 1), Value(2));
+                 }});
     {
         std::string s = book(true, "", {{"A", number(0, 0, 1)}, {"B", number(0, 0, 2)}});
         const std::size_t first = s.find(std::string(u16(biff::kBoundSheet))) + 4;
