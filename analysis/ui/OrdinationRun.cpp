@@ -85,29 +85,6 @@ std::optional<std::int32_t> countOf(const std::string& text)
     return static_cast<std::int32_t>(value);
 }
 
-// `base` when no sheet has that name, else base followed by the smallest
-// number from 2 that no sheet name takes.
-std::string freeSheetName(const spreadsheet::Workbook& book, const std::string& base)
-{
-    auto taken = [&book](const std::string& name) {
-        for (std::int32_t s = 1; s <= book.NumSheets(); ++s) {
-            if (book.SheetName(s) == name) {
-                return true;
-            }
-        }
-        return false;
-    };
-    if (!taken(base)) {
-        return base;
-    }
-    for (std::int32_t n = 2;; ++n) {
-        const std::string name = base + std::to_string(n);
-        if (!taken(name)) {
-            return name;
-        }
-    }
-}
-
 void worksheetCheck(bool ok, const char* source)
 {
     if (!ok) {
@@ -257,7 +234,7 @@ void PCARun::WriteScores(spreadsheet::Workbook& book, std::int32_t sheet) const
 void PCARun::WriteScoresToNewSheet(spreadsheet::Workbook& book) const
 {
     const std::int32_t sheet = book.Sheet();
-    const std::string name = freeSheetName(book, "PCScore");
+    const std::string name = SSMDI1::UniqueSheetName(book, "PCScore");
     book.InsertSheets(sheet, 1);
     WriteScores(book, sheet);
     book.setSheetName(sheet, name);
@@ -398,7 +375,7 @@ void CARun::WriteOutputSheet(spreadsheet::Workbook& book) const
 
 void CARun::writeOutput(spreadsheet::Workbook& book) const
 {
-    const std::string name = freeSheetName(book, "CA Output");
+    const std::string name = SSMDI1::UniqueSheetName(book, "CA Output");
     worksheetCheck(SSMDI1::InsertSheet2End(book, 1), "InsertSheet2End");
     const std::int32_t sheet = book.NumSheets();
     book.setSheet(sheet);
